@@ -1,0 +1,55 @@
+// The run's settings as zev.cfg gives them, and the accessor the other
+// subsystems read them through.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zev {
+
+// Filled once at start; read-only afterwards. Texts are NUL-ended Shift-JIS.
+struct Settings {
+  char editor[15] = {};
+  char padfile[128] = {};
+  char tempfile[133] = {};
+  char quote[5] = {};
+  char com_fwd[256] = {};
+  char com_in[256] = {};
+  char com_back[256] = {};
+  char rpl_fwd[256] = {};
+  char rpl_in[256] = {};
+  char rpl_back[256] = {};
+  uint16_t vsize = 23;     // rows of a list page; last row of the viewer
+  uint16_t thread_off = 0; // 1 when zev.cfg turns thread ordering off
+};
+
+// The codes under which get_config hands out a setting.
+enum class ConfigItem : int16_t {
+  load = 0,
+  editor = 1,
+  padfile = 2,
+  tempfile = 3,
+  padfile_command = 5,   // the editor on the PADFILE
+  tempfile_command = 6,  // the editor on the temporary file
+  quote = 7,
+  com_fwd = 8,
+  com_in = 9,
+  com_back = 10,
+  rpl_fwd = 11,
+  rpl_in = 12,
+  rpl_back = 13,
+};
+
+// Loads zev.cfg into settings (ConfigItem 0): from the directory of the
+// running executable, else from the user's configuration directory.
+void load_config(Settings& settings, const char* argv0);
+
+// Hands out the text of a setting, or a command line for 5 and 6.
+std::string get_config(const Settings& settings, ConfigItem item);
+
+// The command line that runs the configured editor on path, safe to hand to
+// the command interpreter whatever bytes path holds.
+std::string editor_command(const Settings& settings, std::string_view path);
+
+}  // namespace zev

@@ -1,0 +1,32 @@
+#include "platform/scripted_console.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace zev {
+
+unsigned char ScriptedConsole::read_key() {
+  ++keys_read;
+  if (next_ >= keys_.size()) {
+    // A screen that never leaves on ESC would spin here for ever; stop the test instead.
+    if (++reads_past_end_ > 10000) {
+      std::fputs("ScriptedConsole: script used up and the program keeps reading keys\n", stderr);
+      std::abort();
+    }
+    return static_cast<unsigned char>(kEsc);
+  }
+  return static_cast<unsigned char>(keys_[next_++]);
+}
+
+void ScriptedConsole::run_command(const std::string& command_line) {
+  commands.push_back(command_line);
+  if (on_command) on_command(command_line);
+}
+
+std::string ScriptedConsole::take_output() {
+  std::string out;
+  out.swap(output);
+  return out;
+}
+
+}  // namespace zev

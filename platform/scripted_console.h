@@ -1,0 +1,48 @@
+// A console for tests: keys come from a script, every byte written is kept.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace zev {
+
+class ScriptedConsole : public Console {
+ public:
+  explicit ScriptedConsole(std::string keys = {}) : keys_(std::move(keys)) {}
+
+  // Returns the next scripted key; ESC once the script is used up, as a
+  // terminal at end of input does.
+  unsigned char read_key() override;
+  void flush() override { ++flushes; }
+  // Records the command line and calls on_command when one is set.
+  void run_command(const std::string& command_line) override;
+  void restore() override { ++restores; }
+
+  // Adds keys to the end of the script.
+  void push_keys(const std::string& keys) { keys_ += keys; }
+  // Number of scripted keys not read yet.
+  size_t keys_left() const { return keys_.size() - next_; }
+  // Returns what was written since the last take_output() and forgets it.
+  std::string take_output();
+
+  std::string output;                   // every byte written, in order
+  std::vector<std::string> commands;    // command lines run, in order
+  std::function<void(const std::string&)> on_command;
+  int flushes = 0;
+  int restores = 0;
+  int keys_read = 0;
+
+ protected:
+  void emit_control(std::string_view bytes) override { output.append(bytes); }
+  void emit_text(std::string_view bytes) override { output.append(bytes); }
+
+ private:
+  std::string keys_;
+  size_t next_ = 0;
+  int reads_past_end_ = 0;
+};
+
+}  // namespace zev

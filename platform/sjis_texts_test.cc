@@ -1,0 +1,56 @@
+#include "platform/sjis_texts.h"
+
+#include <iconv.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace zev {
+namespace {
+
+std::string to_cp932(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string in = utf8;
+  std::string out(in.size() * 2 + 8, '\0');
+  char* ip = in.data();
+  size_t il = in.size();
+  char* op = out.data();
+  size_t ol = out.size();
+  EXPECT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<size_t>(-1)) << utf8;
+  iconv_close(cd);
+  out.resize(out.size() - ol);
+  return out;
+}
+
+TEST(SjisTexts, MatchTheirReadableForms) {
+  struct Case {
+    std::string_view bytes;
+    const char* readable;
+  };
+  const Case cases[] = {
+      {sjis::kBanner, "ASAHI-NET only LOG-Viewer 'ZEV' Ver0.21"},
+      {sjis::kLogNotFound, "ログファイルがみつかりません"},
+      {sjis::kIndexOpenFailed, "indexファイルがオープンできません"},
+      {sjis::kScanning, "ログファイルを解析中です...."},
+      {sjis::kNoArticles, "このログにはASAHIネットのアーティクルは含まれていません"},
+      {sjis::kThreading, "スレッド作成中..."},
+      {sjis::kTempOpenFailed, "テンポラリーファイルがオープンできません"},
+      {sjis::kPadOpenFailed, "PADファイルがオープンできません"},
+      {sjis::kSubjectLabel, "標題: "},
+      {sjis::kDeletedByAuthor, "※著者が消去しました"},
+      {sjis::kModerator, "※モデレーター"},
+      {sjis::kNoteMark, "※"},
+      {sjis::kBytes, "バイト"},
+      {sjis::kLinesMark, "行"},
+      {sjis::kFrom, "から"},
+      {sjis::kFromEnd, "ら"},
+      {sjis::kAskQuote, "　引用しますか？"},
+      {sjis::kAskPadfile, "PADFILEに書込みますか？"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(std::string(c.bytes), to_cp932(c.readable)) << c.readable;
+}
+
+}  // namespace
+}  // namespace zev
