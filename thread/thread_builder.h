@@ -1,0 +1,20 @@
+// Re-orders zev_temp.idx into reply threads, conference by conference, and
+// gives every record its depth in its thread.
+#pragma once
+
+#include <string>
+
+#include "platform/console.h"
+
+namespace zev {
+
+// Prints the threading message and rewrites zev_temp.idx in the current
+// directory in thread order. On any failure the index stays as it was.
+void build_threads(Console& console);
+
+// Writes the records of index_path in thread order to tree_path, then puts
+// tree_path in the place of index_path with one rename. Returns false, with
+// index_path untouched and tree_path removed, when anything fails.
+bool thread_index_file(const std::string& index_path, const std::string& tree_path);
+
+}  // namespace zev
