@@ -1,0 +1,76 @@
+#include "ui/confirm_box.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/scripted_console.h"
+
+namespace zev {
+namespace {
+
+const std::string kEdge = "+-------------------------------------+";
+const std::string kSide = "|                                     |";
+const std::string kChoices = "              YES   NO  QUIT         ";
+
+std::string choice_drawing(const std::string& bracket_at) {
+  return "\x1b[10;19H" + kChoices + "\x1b[33m" + bracket_at + "\n\x1b[m";
+}
+
+TEST(ConfirmBox, FirstDrawingIsFrameQuestionAndYesBracketed) {
+  ScriptedConsole console("y");
+  EXPECT_EQ(ask_confirm(console, "Write?"), kAnswerYes);
+  std::string expected = "\x1b[31m"
+                         "\x1b[8;18H" + kEdge + "\x1b[9;18H" + kSide + "\x1b[10;18H" + kSide + "\x1b[11;18H" + kEdge +
+                         "\x1b[m"
+                         "\x1b[9;19HWrite?                               " +
+                         choice_drawing("\x1b[10;32H[YES]");
+  EXPECT_EQ(console.output, expected);
+}
+
+TEST(ConfirmBox, MovingRedrawsOnlyTheChoiceLine) {
+  ScriptedConsole console("6z4\r");
+  ask_confirm(console, "q");
+  std::string out = console.output;
+  std::string tail = choice_drawing("\x1b[10;32H[YES]") + choice_drawing("\x1b[10;38H[NO]") +
+                     choice_drawing("\x1b[10;38H[NO]") + choice_drawing("\x1b[10;32H[YES]");
+  ASSERT_GE(out.size(), tail.size());
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  EXPECT_EQ(out.find("\x1b[8;18H"), out.rfind("\x1b[8;18H")) << "frame drawn once";
+}
+
+TEST(ConfirmBox, QuitBracketSitsAroundItsWord) {
+  ScriptedConsole console("4\r");
+  EXPECT_EQ(ask_confirm(console, ""), kAnswerQuit);
+  EXPECT_NE(console.output.find(choice_drawing("\x1b[10;42H[QUIT]")), std::string::npos);
+}
+
+TEST(ConfirmBox, QuestionIsCutAtThirtySevenBytes) {
+  std::string question(37, 'a');
+  question += "\x82\xa0zz";  // the cut falls before this character
+  ScriptedConsole console("n");
+  ask_confirm(console, question);
+  EXPECT_NE(console.output.find("\x1b[9;19H" + std::string(37, 'a') + "\x1b[10;19H"), std::string::npos);
+}
+
+TEST(ConfirmBox, KeyTable) {
+  struct Case {
+    std::string keys;
+    int answer;
+  } cases[] = {
+      {"\r", kAnswerYes},    {"5", kAnswerYes},     {"6\r", kAnswerNo},    {"66\r", kAnswerQuit},
+      {"666\r", kAnswerYes}, {"4\r", kAnswerQuit},  {"44\r", kAnswerNo},   {"444\r", kAnswerYes},
+      {"y", kAnswerYes},     {"Y", kAnswerYes},     {"n", kAnswerNo},      {"N", kAnswerNo},
+      {"q", kAnswerQuit},    {"Q", kAnswerQuit},    {"\x1b", kAnswerQuit}, {"6y", kAnswerYes},
+      {"4n", kAnswerNo},     {"sdex82\r", kAnswerYes},  // only the keypad digits move the choice
+      {std::string("6a?\0\xff" "5", 6), kAnswerNo},    // unknown keys keep it
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole console(c.keys);
+    EXPECT_EQ(ask_confirm(console, "?"), c.answer) << "keys " << c.keys;
+    EXPECT_EQ(console.keys_left(), 0u) << "keys " << c.keys;
+  }
+}
+
+}  // namespace
+}  // namespace zev
