@@ -1,0 +1,25 @@
+// Where zev.cfg is looked for: beside the executable, then in the user's
+// configuration directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+
+namespace zev {
+
+inline constexpr const char* kConfigFileName = "zev.cfg";
+
+// The paths to try, in order: exe_dir/zev.cfg (when exe_dir is known), then
+// $XDG_CONFIG_HOME/zev/zev.cfg, or $HOME/.config/zev/zev.cfg when
+// XDG_CONFIG_HOME is unset, empty or not absolute. Null or empty values
+// are taken as unset.
+std::vector<std::string> config_candidates(const std::string& exe_dir, const char* xdg_config_home,
+                                           const char* home);
+
+// Resets settings, reads the first of paths that opens, and takes a vsize
+// of 0 as 23.
+void load_config_from(Settings& settings, const std::vector<std::string>& paths);
+
+}  // namespace zev

@@ -1,0 +1,80 @@
+#include "config/config_location.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace zev {
+namespace {
+
+using Paths = std::vector<std::string>;
+
+TEST(ConfigCandidates, ExecutableDirectoryFirstThenUserConfiguration) {
+  EXPECT_EQ(config_candidates("/opt/zev", "/x/cfg", "/home/u"), (Paths{"/opt/zev/zev.cfg", "/x/cfg/zev/zev.cfg"}));
+  EXPECT_EQ(config_candidates("/opt/zev", nullptr, "/home/u"),
+            (Paths{"/opt/zev/zev.cfg", "/home/u/.config/zev/zev.cfg"}));
+  EXPECT_EQ(config_candidates("/opt/zev", "", "/home/u/"),
+            (Paths{"/opt/zev/zev.cfg", "/home/u/.config/zev/zev.cfg"}));
+  EXPECT_EQ(config_candidates("/opt/zev", "relative/cfg", "/home/u"),
+            (Paths{"/opt/zev/zev.cfg", "/home/u/.config/zev/zev.cfg"}));
+  EXPECT_EQ(config_candidates("/", "/x/", nullptr), (Paths{"/zev.cfg", "/x/zev/zev.cfg"}));
+  EXPECT_EQ(config_candidates("", nullptr, nullptr), Paths{});
+}
+
+// Real files in the places load_config looks.
+class ConfigLookup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "zev_lookup_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    ASSERT_EQ(mkdir((root_ + "/bin").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((root_ + "/xdg").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((root_ + "/xdg/zev").c_str(), 0700), 0);
+  }
+  void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+
+  void write(const std::string& relative, const std::string& content) {
+    std::ofstream(root_ + "/" + relative, std::ios::binary) << content;
+  }
+  Settings load() {
+    Settings settings;
+    load_config_from(settings, config_candidates(root_ + "/bin", (root_ + "/xdg").c_str(), "/nonexistent"));
+    return settings;
+  }
+
+  std::string root_;
+};
+
+TEST_F(ConfigLookup, FileBesideTheExecutableWins) {
+  write("bin/zev.cfg", "editor=beside\n");
+  write("xdg/zev/zev.cfg", "editor=xdg\nquote=>\n");
+  Settings settings = load();
+  EXPECT_EQ(get_config(settings, ConfigItem::editor), "beside");
+  EXPECT_EQ(get_config(settings, ConfigItem::quote), "");  // the files are not merged
+}
+
+TEST_F(ConfigLookup, UserConfigurationWhenNoneBesideTheExecutable) {
+  write("xdg/zev/zev.cfg", "editor=xdg\nvsize=0\n");
+  Settings settings = load();
+  EXPECT_EQ(get_config(settings, ConfigItem::editor), "xdg");
+  EXPECT_EQ(settings.vsize, 23);  // a vsize of 0 is taken as the default
+}
+
+TEST_F(ConfigLookup, NoFileAnywhereGivesDefaults) {
+  Settings settings;
+  std::strcpy(settings.editor, "stale");
+  settings.vsize = 5;
+  load_config_from(settings, config_candidates(root_ + "/bin", (root_ + "/xdg").c_str(), nullptr));
+  EXPECT_EQ(get_config(settings, ConfigItem::editor), "");
+  EXPECT_EQ(settings.vsize, 23);
+  EXPECT_EQ(settings.thread_off, 0);
+}
+
+}  // namespace
+}  // namespace zev

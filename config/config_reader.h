@@ -1,0 +1,35 @@
+// Reads zev.cfg: key=value lines, blanks dropped outside double quotes, the
+// quote state carried from line to line.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+
+namespace zev {
+
+// zev.cfg is read in pieces of at most this many bytes, line end included;
+// each piece is handled as a line of its own.
+inline constexpr size_t kConfigPieceBytes = 255;
+
+// What one file's lines share: whether the last double quote opened a quote.
+struct ConfigReadState {
+  bool inside_quotes = false;
+};
+
+// Empties the ten texts and sets vsize to 23; thread_off is left alone.
+void reset_config(Settings& settings);
+
+// Applies one piece of zev.cfg (only its first kConfigPieceBytes bytes
+// count) to settings: a known key gets its value, cut to fit on a character
+// boundary; anything else changes no setting.
+void apply_config_line(std::string_view line, ConfigReadState& state, Settings& settings);
+
+// Reads the text-mode file at path into settings, line by line, until its
+// end or a read error. False, with settings untouched, when it cannot be
+// opened.
+bool read_config_file(const std::string& path, Settings& settings);
+
+}  // namespace zev
