@@ -4,14 +4,25 @@
 #include <string>
 
 #include "config/settings.h"
+#include "index/index_record.h"
 #include "index/log_scanner.h"
 #include "platform/console.h"
 
 namespace zev {
 
-// Shows zev_temp.idx as a list until the user quits. Returns at once when
-// zev_temp.idx or the log cannot be opened.
+// The widest list line: deep thread levels are cut so that no line wraps.
+inline constexpr size_t kListLineMaxBytes = 80;
+
+// Shows zev_temp.idx as a list until the user quits (q or ESC). Returns at
+// once when zev_temp.idx or the log cannot be opened, and after the first
+// page when the first record cannot be read. Enter opens the entry under the
+// cursor in the article viewer.
 void run_list_browser(const std::string& log_path, const Settings& settings, const ListBounds& bounds,
                       Console& console);
+
+// The list line of record: indentation by depth, then number, conference,
+// handle and subject in their byte widths; never more than
+// kListLineMaxBytes bytes, and never read past a field's width.
+std::string format_list_line(const IndexRecord& record);
 
 }  // namespace zev

@@ -1,0 +1,238 @@
+#include "ui/article_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sjis_texts.h"
+#include "ui/ui_test_support.h"
+
+namespace zev {
+namespace {
+
+using testing::FramedConsole;
+using testing::make_record;
+using testing::ScreenModel;
+
+const std::string kLabel(sjis::kSubjectLabel);
+const std::string kKanji = "\x8a\xbf";                     // 漢
+const std::string kDeleted(sjis::kDeletedByAuthor);       // ※著者が消去しました
+const std::string kModerator(sjis::kModerator);           // ※モデレーター
+
+std::string spaces(size_t n) { return std::string(n, ' '); }
+
+class ArticleViewerTest : public testing::ScreenTest {
+ protected:
+  // Writes log as the log file (CR LF line ends) and shows entry on keys.
+  int view(const IndexRecord& entry, const std::string& log, uint16_t vsize, const std::string& keys) {
+    testing::write_log("test.log", log);
+    EXPECT_TRUE(log_.open("test.log"));
+    settings_.vsize = vsize;
+    console_ = std::make_unique<FramedConsole>(keys);
+    return view_article(entry, log_, settings_, *console_);
+  }
+  // Rows 5 to vsize of every page the viewer drew (frames that clear the screen).
+  std::vector<std::vector<std::string>> pages() {
+    std::vector<std::vector<std::string>> out;
+    for (const std::string& f : console_->all_frames()) {
+      if (f.rfind("\x1b[2J", 0) != 0) continue;
+      ScreenModel screen;
+      screen.feed(f);
+      std::vector<std::string> rows;
+      for (unsigned r = 5; r <= settings_.vsize; ++r) rows.push_back(screen.text(r));
+      while (!rows.empty() && rows.back().empty()) rows.pop_back();
+      out.push_back(rows);
+    }
+    return out;
+  }
+  TextReader log_;
+  Settings settings_;
+  std::unique_ptr<FramedConsole> console_;
+};
+
+IndexRecord entry_with(int16_t lines, int16_t reply_to = 0, const std::string& conference = "conf") {
+  IndexRecord r = make_record(12, conference, "handle", "subject");
+  r.lines = lines;
+  r.reply_to = reply_to;
+  return r;
+}
+
+std::string article(const std::string& body, const std::string& size = "2") {
+  return "=== <12> conf, ID0001(handle) " + size + "\n" + kLabel + "subject\n---\n" + body;
+}
+
+TEST_F(ArticleViewerTest, PageBytesExactlyWithHeaderBandAndPercentSigns) {
+  IndexRecord e = make_record(-12, "conf%s", "h%n", "subj%d");
+  set_text_field(e.author_id, sizeof e.author_id, "ID%x", 4);
+  e.lines = 2;
+  e.reply_to = 0;
+  EXPECT_EQ(view(e, article("line %d one\nline two\n"), 23, "x"), kViewerBack);
+  const std::string band = "\x1b[2J\x1b[7m\x1b[42m\x1b[2;1H=== <-12> conf%s, ID%x(h%n)" + spaces(48) + "\x1b[3;1H" +
+                           kLabel + "subj%d" + spaces(68) + "\x1b[4;1H---" + spaces(77) + "\x1b[m\x1b[5;1H";
+  EXPECT_EQ(console_->all_frames(), (std::vector<std::string>{
+                                        band + "\x1b[5;1Hline %d one\n\x1b[6;1Hline two\n\x1b[1;1H",
+                                        "",
+                                    }));
+
+  e.reply_to = -7;
+  view(e, article(""), 23, "\x1b");
+  EXPECT_NE(console_->all_frames()[0].find("\x1b[2;1H=== <-12> conf%s, ID%x(h%n) -> <-7>" + spaces(48) + "\x1b[3;1H"),
+            std::string::npos);
+}
+
+TEST_F(ArticleViewerTest, SubjectIsCutAndPaddedTo74Bytes) {
+  IndexRecord e = entry_with(0);
+  std::string subject = std::string(73, 's') + kKanji;  // 75 bytes: the cut splits 漢
+  set_text_field(e.subject, sizeof e.subject, subject.data(), subject.size());
+  view(e, article(""), 23, "\x1b");
+  EXPECT_NE(console_->all_frames()[0].find("\x1b[3;1H" + kLabel + subject.substr(0, 74) + "\x1b[4;1H"),
+            std::string::npos);
+}
+
+struct PagingCase {
+  const char* name;
+  std::string body;
+  int16_t lines;
+  uint16_t vsize;
+  std::string keys;
+  std::vector<std::vector<std::string>> pages;  // rows 5 on, trailing empty rows left out
+  int result;
+};
+
+TEST_F(ArticleViewerTest, DisplayLinesAndPaging) {
+  const std::string a80(80, 'A');
+  const std::string a79(79, 'a');
+  const PagingCase cases[] = {
+      {"an 80-byte line counts once; its line end is an uncounted empty row", a80 + "\nz\n", 2, 6, "xx",
+       {{a80}, {"z"}}, kViewerBack},
+      {"a line of 100 bytes takes two rows", std::string(100, 'B') + "\nc\n", 3, 23, "x",
+       {{std::string(80, 'B'), std::string(20, 'B'), "c"}}, kViewerBack},
+      {"a carried lead byte starts the next page", a79 + kKanji + "\nnext\n", 3, 5, "xxx",
+       {{a79}, {kKanji}, {"next"}}, kViewerBack},
+      {"lines 0: x returns at once", "text\n", 0, 23, "x", {{}}, kViewerBack},
+      {"the last line on row vsize: x returns", "1\n2\n3\n4\n", 3, 7, "x", {{"1", "2", "3"}}, kViewerBack},
+      {"the second page ends the entry", "1\n2\n3\n4\n5\n", 4, 6, "xx", {{"1", "2"}, {"3", "4"}},
+       kViewerBack},
+      {"vsize below 5: no body, x draws the same page", "1\n", 1, 4, "xx\x1b", {{}, {}, {}}, kViewerBack},
+      {"the log ends inside the body: empty rows count", "only\n", 3, 6, "xx", {{"only"}, {}}, kViewerBack},
+      {"upper-case X pages", "1\n2\n3\n", 3, 5, "XXX", {{"1"}, {"2"}, {"3"}}, kViewerBack},
+      {"keypad 2 pages", "1\n2\n", 2, 5, "22", {{"1"}, {"2"}}, kViewerBack},
+      {"ignored keys draw nothing", "1\n2\n", 2, 5, "qez5\r8\x1b", {{"1"}}, kViewerBack},
+      {"s asks for the previous entry", "1\n", 1, 23, "s", {{"1"}}, kViewerPrevious},
+      {"4 asks for the previous entry", "1\n", 1, 23, "4", {{"1"}}, kViewerPrevious},
+      {"S asks for the previous entry", "1\n", 1, 23, "S", {{"1"}}, kViewerPrevious},
+      {"d asks for the next entry", "1\n2\n", 2, 5, "xd", {{"1"}, {"2"}}, kViewerNext},
+      {"6 asks for the next entry", "1\n", 1, 23, "6", {{"1"}}, kViewerNext},
+      {"D asks for the next entry", "1\n", 1, 23, "D", {{"1"}}, kViewerNext},
+      {"ESC goes back in the middle of an entry", "1\n2\n", 2, 5, "\x1b", {{"1"}}, kViewerBack},
+  };
+  for (const PagingCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(view(entry_with(k.lines), article(k.body), k.vsize, k.keys), k.result);
+    EXPECT_EQ(pages(), k.pages);
+    EXPECT_EQ(console_->keys_left(), 0u);
+    log_.close();
+  }
+}
+
+TEST_F(ArticleViewerTest, NoSeparatorLeavesTheBodyEmpty) {
+  IndexRecord e = entry_with(1);
+  EXPECT_EQ(view(e, "=== <12> conf, ID0001(handle) 1\n" + kLabel + "subject\nbody\n", 23, "x"), kViewerBack);
+  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{{}}));
+}
+
+TEST_F(ArticleViewerTest, PKeyRunsTheEditorAndDrawsAPageThatBeganWithACarriedByteAgain) {
+  std::string log = article(std::string(79, 'a') + kKanji + "tail\nnext\n", "3");
+  EXPECT_EQ(view(entry_with(3), log, 5, "xpxx"), kViewerBack);
+  std::vector<std::string> frames = console_->all_frames();
+  ASSERT_EQ(frames.size(), 5u);
+  EXPECT_EQ(frames[2], frames[1]) << "page 2 begins with the carried first byte of the kanji";
+  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{
+                         {std::string(79, 'a')}, {kKanji + "tail"}, {kKanji + "tail"}, {"next"}}));
+  EXPECT_EQ(console_->commands, (std::vector<std::string>{get_config(settings_, ConfigItem::padfile_command)}));
+}
+
+TEST_F(ArticleViewerTest, EditorRunThatMovesTheLogChangesNothing) {
+  std::string log = article("1\n2\n3\n", "3");
+  testing::write_log("test.log", log);
+  ASSERT_TRUE(log_.open("test.log"));
+  settings_.vsize = 6;
+  FramedConsole console("pxp\x1b");
+  console.on_command = [&](const std::string&) {
+    log_.seek(3);
+    char buf[300];
+    size_t n;
+    log_.read_line(buf, 255, n);
+    console.write_text("editor screen");
+  };
+  EXPECT_EQ(view_article(entry_with(3), log_, settings_, console), kViewerBack);
+  std::vector<std::string> frames = console.all_frames();
+  ASSERT_EQ(frames.size(), 5u);
+  EXPECT_EQ(frames[1], "editor screen" + frames[0]);
+  EXPECT_EQ(frames[3], "editor screen" + frames[2]);
+  EXPECT_EQ(console.commands.size(), 2u);
+}
+
+struct StatusCase {
+  const char* name;
+  int16_t lines;
+  std::string log;
+  uint16_t vsize;
+  std::string row5;
+};
+
+TEST_F(ArticleViewerTest, StatusLineForNegativeLines) {
+  const std::string head = "=== <12> conf, ID0001(handle) 3\n" + kLabel + "subject\n";
+  const std::string long_note = kModerator + std::string(90, 'm');
+  const StatusCase cases[] = {
+      {"deleted by its author", -1, head + kDeleted + "\n", 23, kDeleted},
+      {"deleted by a moderator", -2, head + kModerator + "%s\n", 23, kModerator + "%s"},
+      {"continued elsewhere", -3, head + "... <%d> more\nbody\n", 23, "... <%d> more"},
+      {"size in bytes: the separator line", -4, head + "---\nbody\n", 23, "---"},
+      {"a long status line shows its first 80 bytes", -2, head + long_note + "\n", 23, long_note.substr(0, 80)},
+      {"no status line", -3, head + "body\n", 23, ""},
+      {"vsize below 5", -1, head + kDeleted + "\n", 4, ""},
+  };
+  for (const StatusCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(view(entry_with(k.lines), k.log, k.vsize, "x"), kViewerBack);
+    ScreenModel screen;
+    std::vector<std::string> frames = console_->all_frames();
+    screen.feed(frames[0]);
+    EXPECT_EQ(screen.text(5), k.row5);
+    EXPECT_EQ(frames[1], "") << "x leaves at once";
+    log_.close();
+  }
+}
+
+TEST_F(ArticleViewerTest, CommentKeyIsIgnoredOnMailEntries) {
+  EXPECT_EQ(view(entry_with(1, 0, "inbox"), article("1\n"), 23, "cC6"), kViewerNext);
+  std::vector<std::string> frames = console_->all_frames();
+  EXPECT_EQ(frames.size(), 4u);
+  EXPECT_EQ(frames[1], "");
+  EXPECT_EQ(frames[2], "");
+  EXPECT_EQ(console_->keys_read, 3);
+}
+
+// r and c hand the entry to the quote writer; when its first question is
+// left with ESC the viewer draws the same page again.
+TEST_F(ArticleViewerTest, ReplyAndCommentKeysDrawTheSamePageAgain) {
+  for (const std::string conference : {"inbox", "inbox2", "conf"}) {
+    SCOPED_TRACE(conference);
+    const bool mail = conference == "inbox";
+    const std::string keys = mail ? "xr\x1b" : "xr\x1b" "c\x1b";
+    EXPECT_EQ(view(entry_with(3, 0, conference), article(std::string(79, 'a') + kKanji + "\nz\n", "3"), 5, keys + "d"),
+              kViewerNext);
+    std::vector<std::string> frames = console_->all_frames();
+    ASSERT_EQ(frames.size(), mail ? 5u : 7u);
+    EXPECT_EQ(frames[3], frames[1]) << "after r";
+    if (!mail) {
+      EXPECT_EQ(frames[5], frames[1]) << "after c";
+    }
+    log_.close();
+  }
+}
+
+}  // namespace
+}  // namespace zev

@@ -1,0 +1,169 @@
+// Shared pieces of the screen tests: a temporary working directory with an
+// index and a log, a console that keeps each key's output apart, and a small
+// model of the terminal that shows what the escape sequences leave on it.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "index/index_file.h"
+#include "index/index_record.h"
+#include "platform/binary_file.h"
+#include "platform/scripted_console.h"
+
+namespace zev::testing {
+
+// Runs each test in a fresh directory, since the browser opens zev_temp.idx
+// in the current one.
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_dir_ = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "zev_ui_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_dir_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+
+ private:
+  std::filesystem::path old_dir_;
+};
+
+inline void set_text(char* field, size_t width, const std::string& text) {
+  set_text_field(field, width, text.data(), text.size());
+}
+
+inline IndexRecord make_record(int16_t number, const std::string& conference, const std::string& handle,
+                               const std::string& subject, int16_t depth = -1) {
+  IndexRecord r;
+  r.depth = depth;
+  r.number = number;
+  set_text(r.conference, sizeof r.conference, conference);
+  set_text(r.author_id, sizeof r.author_id, "ID0001");
+  set_text(r.author_handle, sizeof r.author_handle, handle);
+  set_text(r.subject, sizeof r.subject, subject);
+  return r;
+}
+
+inline void write_index(const std::vector<IndexRecord>& records) {
+  BinaryFile f;
+  ASSERT_TRUE(f.open(kIndexFileName, OpenMode::create));
+  for (const IndexRecord& r : records) ASSERT_TRUE(append_record(f, r));
+  ASSERT_TRUE(f.close());
+}
+
+// Writes text as a log would hold it: every line end as CR LF.
+inline void write_log(const std::string& path, const std::string& text) {
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  std::ofstream(path, std::ios::binary) << crlf;
+}
+
+// A scripted console that cuts its output at every key read: frames[0] is
+// what was drawn before the first key, frames[k] what key k drew.
+class FramedConsole : public ScriptedConsole {
+ public:
+  using ScriptedConsole::ScriptedConsole;
+  unsigned char read_key() override {
+    frames.push_back(take_output());
+    return ScriptedConsole::read_key();
+  }
+  // Everything drawn after the last key read (frames end with it).
+  std::vector<std::string> all_frames() {
+    std::vector<std::string> all = frames;
+    all.push_back(take_output());
+    return all;
+  }
+  std::vector<std::string> frames;
+};
+
+// What the terminal shows: bytes placed by cursor addressing, one column per
+// byte, with the reverse-video state of each cell. A line end moves one row
+// down and leaves the column.
+class ScreenModel {
+ public:
+  void feed(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      char c = bytes[i];
+      if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        size_t end = bytes.find_first_of("HJm", i + 2);
+        ASSERT_NE(end, std::string::npos) << "unfinished escape sequence";
+        control(bytes.substr(i + 2, end - i - 2), bytes[end]);
+        i = end;
+      } else if (c == '\n') {
+        ++row_;
+      } else {
+        put(c);
+      }
+    }
+  }
+  // The bytes of a row up to its last written cell.
+  std::string text(unsigned row) const {
+    auto it = rows_.find(row);
+    return it == rows_.end() ? std::string() : it->second;
+  }
+  // Rows with at least one cell in reverse video.
+  std::vector<unsigned> reverse_rows() const {
+    std::vector<unsigned> out;
+    for (const auto& [row, attrs] : reverse_)
+      if (attrs.find('R') != std::string::npos) out.push_back(row);
+    return out;
+  }
+  // Whether every cell of the row's text is in reverse video.
+  bool all_reverse(unsigned row) const {
+    auto it = reverse_.find(row);
+    return it != reverse_.end() && !it->second.empty() && it->second.find(' ') == std::string::npos;
+  }
+  unsigned cursor_row() const { return row_; }
+  unsigned cursor_column() const { return col_; }
+
+ private:
+  void control(const std::string& params, char final) {
+    if (final == 'J') {
+      rows_.clear();
+      reverse_.clear();
+    } else if (final == 'H') {
+      row_ = static_cast<unsigned>(std::atoi(params.c_str()));
+      col_ = static_cast<unsigned>(std::atoi(params.c_str() + params.find(';') + 1));
+    } else if (params.empty() || params == "0") {
+      reverse_on_ = false;
+    } else if (params == "7") {
+      reverse_on_ = true;
+    }
+  }
+  void put(char c) {
+    std::string& line = rows_[row_];
+    std::string& attrs = reverse_[row_];
+    if (line.size() < col_) {
+      line.resize(col_, ' ');
+      attrs.resize(col_, ' ');
+    }
+    line[col_ - 1] = c;
+    attrs[col_ - 1] = reverse_on_ ? 'R' : ' ';
+    ++col_;
+  }
+  std::map<unsigned, std::string> rows_;
+  std::map<unsigned, std::string> reverse_;
+  unsigned row_ = 1;
+  unsigned col_ = 1;
+  bool reverse_on_ = false;
+};
+
+}  // namespace zev::testing
