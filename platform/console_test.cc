@@ -1,0 +1,135 @@
+#include "platform/console.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/scripted_console.h"
+#include "platform/terminal_console.h"
+
+namespace zev {
+namespace {
+
+TEST(ConsoleText, ControlBytesOfUntrustedTextShowAsPlaceholders) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain \x83\x40 text\t\n", "plain \x83\x40 text\t\n"},
+      {"a\x1b[2Jb", "a?[2Jb"},
+      {"bell\x07 cr\r nul" + std::string(1, '\0') + " del\x7f", "bell? cr? nul? del?"},
+      {"\x1b]0;title\x07", "?]0;title?"},
+      {"\x9b" "2J is a trail-range byte, kept", "\x9b" "2J is a trail-range byte, kept"},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole console;
+    console.write_text(c.text);
+    EXPECT_EQ(console.output, c.shown);
+  }
+}
+
+TEST(ConsoleText, OwnSequencesReachTheTerminal) {
+  ScriptedConsole console;
+  console.write_control("\x1b[7m");
+  console.move_to(12, 40);
+  console.write_control("\x1b[m");
+  EXPECT_EQ(console.output, "\x1b[7m\x1b[12;40H\x1b[m");
+}
+
+// A console on pipes: what it writes is read back from the other end.
+class PipeConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe(in_), 0);
+    ASSERT_EQ(pipe(out_), 0);
+    fcntl(out_[0], F_SETFL, O_NONBLOCK);
+  }
+  void TearDown() override {
+    for (int fd : {in_[0], in_[1], out_[0], out_[1]}) close(fd);
+  }
+  std::unique_ptr<Console> open(int utf8, int ambiguous_width = 1) {
+    return open_console(ConsoleSetup{in_[0], out_[1], utf8, ambiguous_width});
+  }
+  std::string written() {
+    std::string all;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out_[0], buf, sizeof buf)) > 0) all.append(buf, static_cast<size_t>(n));
+    return all;
+  }
+  void type(const std::string& keys) { ASSERT_EQ(write(in_[1], keys.data(), keys.size()), ssize_t(keys.size())); }
+
+  int in_[2] = {-1, -1};
+  int out_[2] = {-1, -1};
+};
+
+TEST_F(PipeConsole, TranslatesTextButNotSequences) {
+  auto console = open(1, 1);
+  console->write_control("\x1b[7m");
+  console->write_text("\x81\xa6\x1b" "x\x8a");
+  console->move_to(2, 1);
+  console->flush();
+  EXPECT_EQ(written(), "\x1b[7m\xe2\x80\xbb ?x?\x1b[2;1H");
+}
+
+TEST_F(PipeConsole, OtherLocalesGetTheBytesUnchanged) {
+  auto console = open(0);
+  console->write_text("\x81\xa6\x8a\xbf\xb1");
+  console->flush();
+  EXPECT_EQ(written(), "\x81\xa6\x8a\xbf\xb1");
+}
+
+TEST_F(PipeConsole, LocaleChoosesTranslation) {
+  const char* saved = std::getenv("LC_ALL");
+  std::string saved_value = saved ? saved : "";
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    setenv("LC_ALL", locale, 1);
+    auto console = open(-1);
+    console->write_text("\x8a\xbf");
+    console->flush();
+    EXPECT_EQ(written(), std::string(locale) == "C" ? "\x8a\xbf" : "\xe6\xbc\xa2") << locale;
+  }
+  if (saved) setenv("LC_ALL", saved_value.c_str(), 1);
+  else unsetenv("LC_ALL");
+}
+
+TEST_F(PipeConsole, OutputIsHeldUntilAKeyIsAwaited) {
+  auto console = open(0);
+  console->write_text("page");
+  EXPECT_EQ(written(), "");
+  type("\x1b[Bq");
+  close(in_[1]);
+  in_[1] = -1;
+  EXPECT_EQ(console->read_key(), '2');
+  EXPECT_EQ(written(), "page");
+  EXPECT_EQ(console->read_key(), 'q');
+  EXPECT_EQ(console->read_key(), 0x1B);  // end of input
+}
+
+TEST_F(PipeConsole, CommandRunsAfterOutputIsFlushed) {
+  char dir[] = "/tmp/zev-console-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string mark = std::string(dir) + "/ran";
+  auto console = open(0);
+  console->write_text("before");
+  type("k");
+  console->run_command("echo yes > " + mark);
+  EXPECT_EQ(written(), "before");
+  std::ifstream in(mark);
+  std::string line;
+  EXPECT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, "yes");
+  // Keys from a pipe are scripted input, not stale terminal input: kept.
+  EXPECT_EQ(console->read_key(), 'k');
+  std::remove(mark.c_str());
+  rmdir(dir);
+}
+
+}  // namespace
+}  // namespace zev

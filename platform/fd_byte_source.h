@@ -1,0 +1,32 @@
+// Input bytes from a file descriptor (the terminal or a pipe), read in
+// chunks and handed out one at a time, with a timeout on each wait.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/key_decoder.h"
+
+namespace zev {
+
+class FdByteSource : public ByteSource {
+ public:
+  explicit FdByteSource(int fd) : fd_(fd) {}
+
+  // Gives the next byte; waits with poll() and survives signals (EINTR).
+  // End of input and read errors give `end`, from then on for good.
+  Status read_byte(unsigned char& byte, int timeout_ms) override;
+
+  // Forgets bytes already read from the descriptor but not handed out.
+  void discard_buffered() { pos_ = len_ = 0; }
+
+ private:
+  bool wait_readable(int timeout_ms);
+
+  int fd_;
+  unsigned char buffer_[256];
+  size_t pos_ = 0;
+  size_t len_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace zev

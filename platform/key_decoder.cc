@@ -1,0 +1,104 @@
+#include "platform/key_decoder.h"
+
+#include "platform/console.h"
+
+namespace zev {
+
+namespace {
+
+using Status = ByteSource::Status;
+
+// Longest escape sequence taken apart; anything longer is junk, not a key.
+constexpr int kMaxSequenceBytes = 32;
+
+unsigned char arrow_key(unsigned char final_byte) {
+  switch (final_byte) {
+    case 'A': return '8';
+    case 'B': return '2';
+    case 'C': return '6';
+    case 'D': return '4';
+    default: return 0;
+  }
+}
+
+bool is_parameter_or_intermediate(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
+bool is_final(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
+
+}  // namespace
+
+Status KeyDecoder::next_byte(unsigned char& byte, int timeout_ms) {
+  if (!pending_.empty()) {
+    byte = static_cast<unsigned char>(pending_.front());
+    pending_.erase(0, 1);
+    return Status::byte;
+  }
+  if (ended_) return Status::end;
+  Status s = source_.read_byte(byte, timeout_ms);
+  if (s == Status::end) ended_ = true;
+  return s;
+}
+
+unsigned char KeyDecoder::next_key() {
+  for (;;) {
+    unsigned char b = 0;
+    if (next_byte(b, -1) != Status::byte) return static_cast<unsigned char>(kEsc);
+    if (b != static_cast<unsigned char>(kEsc)) return b;
+
+    unsigned char c = 0;
+    if (next_byte(c, kLoneEscTimeoutMs) != Status::byte) return static_cast<unsigned char>(kEsc);
+    unsigned char key = 0;
+    if (c == '[') {
+      key = finish_csi();
+    } else if (c == 'O') {
+      key = finish_ss3();
+    } else {
+      // ESC typed just before another key: both count.
+      pending_.insert(pending_.begin(), static_cast<char>(c));
+      return static_cast<unsigned char>(kEsc);
+    }
+    if (key != 0) return key;
+    if (ended_ && pending_.empty()) return static_cast<unsigned char>(kEsc);
+  }
+}
+
+// After ESC [: parameters and intermediates up to one final byte.
+unsigned char KeyDecoder::finish_csi() {
+  bool plain = true;
+  for (int i = 0; i < kMaxSequenceBytes; ++i) {
+    unsigned char b = 0;
+    if (next_byte(b, kSequenceTimeoutMs) != Status::byte) return 0;
+    if (i == 0 && b == '[') {
+      // The Linux console's F1 to F5: ESC [ [ and one more letter.
+      next_byte(b, kSequenceTimeoutMs);
+      return 0;
+    }
+    if (is_parameter_or_intermediate(b)) {
+      plain = false;
+      continue;
+    }
+    if (is_final(b)) return plain ? arrow_key(b) : 0;
+    // A control or 8-bit byte breaks the sequence off; it is a key of its own.
+    pending_.insert(pending_.begin(), static_cast<char>(b));
+    return 0;
+  }
+  return 0;
+}
+
+// After ESC O: a final byte, possibly after modifier parameters.
+unsigned char KeyDecoder::finish_ss3() {
+  bool plain = true;
+  for (int i = 0; i < kMaxSequenceBytes; ++i) {
+    unsigned char b = 0;
+    if (next_byte(b, kSequenceTimeoutMs) != Status::byte) return 0;
+    if (b >= 0x30 && b <= 0x3F) {
+      plain = false;
+      continue;
+    }
+    if (is_final(b)) return plain ? arrow_key(b) : 0;
+    pending_.insert(pending_.begin(), static_cast<char>(b));
+    return 0;
+  }
+  return 0;
+}
+
+}  // namespace zev

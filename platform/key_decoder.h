@@ -1,0 +1,52 @@
+// Turns the bytes a terminal sends into the one-byte keys the screens read:
+// arrow keys become the keypad digits, other escape sequences vanish, a lone
+// ESC stays ESC and the end of input reads as ESC.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zev {
+
+// Where input bytes come from: a terminal, a pipe or a test script.
+class ByteSource {
+ public:
+  enum class Status { byte, timeout, end };
+  virtual ~ByteSource() = default;
+  // Waits at most timeout_ms (for ever when negative) for one byte. After
+  // `end` (end of input or a read error) every later call gives `end` too.
+  virtual Status read_byte(unsigned char& byte, int timeout_ms) = 0;
+};
+
+// How long a byte after ESC may take to count as part of an escape sequence.
+inline constexpr int kLoneEscTimeoutMs = 30;
+// How long each further byte of a started sequence may take.
+inline constexpr int kSequenceTimeoutMs = 100;
+
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(ByteSource& source) : source_(source) {}
+
+  // Waits for the next key. ESC [ A/B/C/D and ESC O A/B/C/D give '8', '2',
+  // '6', '4'; any other escape sequence is swallowed and the wait goes on.
+  // ESC with nothing after it within kLoneEscTimeoutMs is ESC; ESC followed
+  // at once by another key is ESC, then that key. End of input is ESC.
+  unsigned char next_key();
+
+  // Puts bytes in front of the input, to be read before anything else.
+  void push_back(std::string_view bytes) { pending_.insert(0, bytes); }
+  // Forgets bytes held back (input left over from before a command ran).
+  void discard_pending() { pending_.clear(); }
+
+ private:
+  ByteSource::Status next_byte(unsigned char& byte, int timeout_ms);
+  // Each returns the key the sequence stands for, or 0 when it is swallowed.
+  unsigned char finish_csi();
+  unsigned char finish_ss3();
+
+  ByteSource& source_;
+  std::string pending_;
+  bool ended_ = false;
+};
+
+}  // namespace zev

@@ -1,0 +1,151 @@
+#include "platform/terminal_console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/command_runner.h"
+#include "platform/display_charset.h"
+#include "platform/fd_byte_source.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_mode.h"
+#include "platform/terminal_probe.h"
+
+namespace zev {
+
+namespace {
+
+constexpr size_t kFlushAt = 64 * 1024;
+constexpr int kProbeTimeoutMs = 200;
+
+class TerminalConsole;
+TerminalConsole* g_active = nullptr;
+
+class TerminalConsole final : public Console {
+ public:
+  explicit TerminalConsole(const ConsoleSetup& setup);
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  unsigned char read_key() override;
+  void flush() override;
+  void run_command(const std::string& command_line) override;
+  void restore() override;
+
+ protected:
+  void emit_control(std::string_view bytes) override;
+  void emit_text(std::string_view bytes) override;
+
+ private:
+  int ambiguous_width(int requested);
+  void flush_if_full();
+
+  int output_fd_;
+  bool is_tty_;
+  FdByteSource input_;
+  KeyDecoder keys_{input_};
+  std::unique_ptr<DisplayTranslator> translator_;
+  std::string out_;
+};
+
+// A program that ends through exit() without restore() still leaves the
+// terminal as it found it, with everything drawn.
+void restore_at_exit() {
+  if (g_active != nullptr) g_active->restore();
+}
+
+TerminalConsole::TerminalConsole(const ConsoleSetup& setup)
+    : output_fd_(setup.output_fd), is_tty_(save_user_mode(setup.input_fd)), input_(setup.input_fd) {
+  out_.reserve(kFlushAt);
+  if (is_tty_) install_restore_on_signals();
+  static const bool registered = (std::atexit(restore_at_exit), true);
+  (void)registered;
+  g_active = this;
+  bool utf8 = setup.utf8 < 0 ? user_locale_is_utf8() : setup.utf8 != 0;
+  if (utf8) translator_ = std::make_unique<DisplayTranslator>(ambiguous_width(setup.ambiguous_width));
+}
+
+TerminalConsole::~TerminalConsole() {
+  restore();
+  if (g_active == this) g_active = nullptr;
+}
+
+// ZEV_AMBIWIDTH when set; else what the terminal answers; else 1, as the C
+// library counts them.
+int TerminalConsole::ambiguous_width(int requested) {
+  if (requested == 1 || requested == 2) return requested;
+  int width = parse_ambiwidth(std::getenv("ZEV_AMBIWIDTH"));
+  if (width != 0) return width;
+  if (is_tty_ && isatty(output_fd_)) {
+    enter_raw_mode(false);
+    std::string typeahead;
+    width = probe_ambiguous_width(output_fd_, input_, kProbeTimeoutMs, typeahead);
+    restore_user_mode();
+    keys_.push_back(typeahead);
+  }
+  return width != 0 ? width : 1;
+}
+
+unsigned char TerminalConsole::read_key() {
+  flush();
+  if (is_tty_ && !raw_mode_active()) enter_raw_mode(false);
+  return keys_.next_key();
+}
+
+void TerminalConsole::flush() {
+  std::string_view rest = out_;
+  while (!rest.empty()) {
+    ssize_t n = write(output_fd_, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // output gone (closed pipe, hung-up terminal): drop it
+    rest.remove_prefix(static_cast<size_t>(n));
+  }
+  out_.clear();
+}
+
+void TerminalConsole::run_command(const std::string& command_line) {
+  flush();
+  restore_user_mode();
+  run_shell_command(command_line);
+  if (is_tty_) {
+    // Whatever reached the terminal while the command ran was meant for it
+    // (or is an answer the command asked for): none of it is a key for us.
+    enter_raw_mode(true);
+    input_.discard_buffered();
+    keys_.discard_pending();
+  }
+}
+
+void TerminalConsole::restore() {
+  flush();
+  restore_user_mode();
+}
+
+void TerminalConsole::emit_control(std::string_view bytes) {
+  out_.append(bytes);
+  flush_if_full();
+}
+
+void TerminalConsole::emit_text(std::string_view bytes) {
+  if (translator_) {
+    translator_->translate(bytes, out_);
+  } else {
+    out_.append(bytes);
+  }
+  flush_if_full();
+}
+
+void TerminalConsole::flush_if_full() {
+  if (out_.size() >= kFlushAt) flush();
+}
+
+}  // namespace
+
+std::unique_ptr<Console> open_console(const ConsoleSetup& setup) { return std::make_unique<TerminalConsole>(setup); }
+
+std::unique_ptr<Console> open_terminal_console() { return open_console(ConsoleSetup{}); }
+
+}  // namespace zev
