@@ -1,0 +1,120 @@
+// How the builder treats its files: the one rename, and every way it can fail.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "index/index_file.h"
+#include "platform/scripted_console.h"
+#include "platform/sjis_texts.h"
+#include "thread/test_index_for_test.h"
+#include "thread/thread_builder.h"
+
+namespace zev {
+namespace {
+
+const std::vector<TestEntry> kEntries = {{"A", 2, 1}, {"B", 1, 0}, {"A", 1, 0}};
+
+class ThreadFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_test_index(index_path(), kEntries);
+    original_ = file_bytes(index_path());
+  }
+  std::string index_path() const { return dir_.file("zev_temp.idx"); }
+  std::string tree_path() const { return dir_.file("tree.idx"); }
+
+  TempDir dir_;
+  std::string original_;
+};
+
+TEST_F(ThreadFilesTest, VanishedIndexCreatesNothing) {
+  std::remove(index_path().c_str());
+  EXPECT_FALSE(thread_index_file(index_path(), tree_path()));
+  EXPECT_FALSE(file_exists(index_path()));
+  EXPECT_FALSE(file_exists(tree_path()));
+}
+
+TEST_F(ThreadFilesTest, TreeThatCannotBeCreatedLeavesIndexWhole) {
+  EXPECT_FALSE(thread_index_file(index_path(), dir_.file("missing/tree.idx")));
+  EXPECT_EQ(file_bytes(index_path()), original_);
+}
+
+TEST_F(ThreadFilesTest, ReadOnlyDirectoryLeavesIndexWhole) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write into a read-only directory";
+  ASSERT_EQ(0, ::chmod(dir_.path().c_str(), 0555));
+  EXPECT_FALSE(thread_index_file(index_path(), tree_path()));
+  ::chmod(dir_.path().c_str(), 0755);
+  EXPECT_EQ(file_bytes(index_path()), original_);
+  EXPECT_FALSE(file_exists(tree_path()));
+}
+
+TEST_F(ThreadFilesTest, FailedWriteRemovesPartialTreeAndLeavesIndexWhole) {
+  std::vector<TestEntry> many(600, TestEntry{"A", 0, 0});
+  for (size_t i = 0; i < many.size(); ++i) many[i].number = static_cast<uint16_t>(many.size() - i);
+  write_test_index(index_path(), many);
+  const std::string before = file_bytes(index_path());
+  // Files may grow to 100 records only; a larger write fails instead of killing us.
+  rlimit saved;
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 100 * kRecordSize;
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+  const bool threaded = thread_index_file(index_path(), tree_path(), CopyWindow{64, 16, 2});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(threaded);
+  EXPECT_EQ(file_bytes(index_path()), before);
+  EXPECT_FALSE(file_exists(tree_path()));
+}
+
+TEST_F(ThreadFilesTest, PartialLastRecordIsKeptAfterTheThreadedRecords) {
+  const std::string tail = "partial record";
+  write_file_bytes(index_path(), original_ + tail);
+  ASSERT_TRUE(thread_index_file(index_path(), tree_path()));
+  const std::string after = file_bytes(index_path());
+  ASSERT_EQ(after.size(), original_.size() + tail.size());
+  EXPECT_EQ(after.substr(original_.size()), tail);
+  EXPECT_EQ(describe_index(index_path()), "A 1(0) A 2(1) B 1(0)");
+}
+
+TEST_F(ThreadFilesTest, LeftoverTreeIsReplacedNotWrittenThrough) {
+  const std::string elsewhere = dir_.file("elsewhere");
+  write_file_bytes(elsewhere, "keep me");
+  ASSERT_EQ(0, ::symlink(elsewhere.c_str(), tree_path().c_str()));
+  ASSERT_TRUE(thread_index_file(index_path(), tree_path()));
+  EXPECT_EQ(file_bytes(elsewhere), "keep me");
+  EXPECT_EQ(describe_index(index_path()), "A 1(0) A 2(1) B 1(0)");
+}
+
+// Runs build_threads with the working directory set to dir.
+void build_threads_in(const std::string& dir, ScriptedConsole& console) {
+  char previous[4096];
+  ASSERT_NE(nullptr, ::getcwd(previous, sizeof previous));
+  ASSERT_EQ(0, ::chdir(dir.c_str()));
+  build_threads(console);
+  ASSERT_EQ(0, ::chdir(previous));
+}
+
+TEST_F(ThreadFilesTest, BuildThreadsPrintsItsLineAndRewritesTheWorkingIndex) {
+  ScriptedConsole console;
+  build_threads_in(dir_.path(), console);
+  EXPECT_EQ(console.output, std::string(sjis::kThreading) + "\n");
+  EXPECT_EQ(describe_index(index_path()), "A 1(0) A 2(1) B 1(0)");
+  EXPECT_FALSE(file_exists(tree_path()));
+}
+
+TEST_F(ThreadFilesTest, BuildThreadsWithoutAnIndexGoesOn) {
+  std::remove(index_path().c_str());
+  ScriptedConsole console;
+  build_threads_in(dir_.path(), console);
+  EXPECT_EQ(console.output, std::string(sjis::kThreading) + "\n");
+  EXPECT_FALSE(file_exists(index_path()));
+  EXPECT_FALSE(file_exists(tree_path()));
+}
+
+}  // namespace
+}  // namespace zev
