@@ -3,21 +3,12 @@
 #include "config/config_location.h"
 #include "config/config_reader.h"
 #include "config/settings.h"
+#include "platform/program_path.h"
 
 namespace zev {
 
 namespace {
-
 constexpr uint16_t kDefaultVsize = 23;
-
-// The directory part of argv0, without its last "/"; empty when it has none.
-std::string executable_directory(const char* argv0) {
-  std::string path = argv0 != nullptr ? argv0 : "";
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 void load_config_from(Settings& settings, const std::vector<std::string>& paths) {
@@ -30,7 +21,7 @@ void load_config_from(Settings& settings, const std::vector<std::string>& paths)
 }
 
 void load_config(Settings& settings, const char* argv0) {
-  load_config_from(settings, config_candidates(executable_directory(argv0), std::getenv("XDG_CONFIG_HOME"),
+  load_config_from(settings, config_candidates(program_directory(argv0), std::getenv("XDG_CONFIG_HOME"),
                                                std::getenv("HOME")));
 }
 
