@@ -1,0 +1,40 @@
+#include "app/driver.h"
+
+#include <cstdio>
+#include <string>
+
+#include "config/settings.h"
+#include "index/index_file.h"
+#include "index/log_scanner.h"
+#include "platform/sjis_texts.h"
+#include "thread/thread_builder.h"
+#include "ui/list_browser.h"
+
+namespace zev {
+
+namespace {
+constexpr int kStatusIndexLeft = 255;
+constexpr std::string_view kClearScreen = "\x1b[2J";
+}  // namespace
+
+int run_program(int argc, char** argv, Console& console) {
+  console.write_text(sjis::kBanner);
+  console.write_text("\n");
+
+  Settings settings;
+  load_config(settings, argc > 0 ? argv[0] : nullptr);
+
+  const std::string log_path = argc > 1 ? argv[1] : "";
+  ListBounds bounds;
+  // Its result is not needed: after a read error the later stages work on
+  // the records written so far.
+  scan_log(log_path, settings, bounds, console);
+  if (settings.thread_off == 0) build_threads(console);
+  run_list_browser(log_path, settings, bounds, console);
+
+  console.write_control(kClearScreen);
+  console.flush();
+  return std::remove(kIndexFileName) == 0 ? 0 : kStatusIndexLeft;
+}
+
+}  // namespace zev

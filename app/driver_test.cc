@@ -1,0 +1,103 @@
+#include "app/driver.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/scripted_console.h"
+#include "platform/sjis_texts.h"
+
+namespace zev {
+namespace {
+
+// Each test runs in a fresh directory with its own user configuration
+// directory; nothing lies beside this test binary (see CMakeLists.txt).
+class Driver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "zev_driver_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    setenv("XDG_CONFIG_HOME", (dir_ + "/cfg").c_str(), 1);
+    // Two articles, the second a reply to the first.
+    write("log.txt",
+          "=== <1> zev.test, ABC01234(Taro) 26/12/20 10:00, 1\x8d\x73\r\n"
+          "\x95\x57\x91\xe8: first\r\n---\r\nbody\r\n"
+          "=== <2> zev.test, DEF05678(Hana) 26/12/20 11:00, 1\x8d\x73\r\n"
+          " -> <1> ABC01234\r\n\x95\x57\x91\xe8: second\r\n---\r\nbody\r\n");
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  void write(const std::string& name, const std::string& content) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << content;
+  }
+  int run(ScriptedConsole& console) {
+    char program[] = "zev";
+    char log[] = "log.txt";
+    char* argv[] = {program, log, nullptr};
+    return run_program(2, argv, console);
+  }
+
+  std::string dir_;
+};
+
+bool exists(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0;
+}
+
+TEST_F(Driver, StagesRunInOrderAndTheIndexIsDeleted) {
+  ScriptedConsole console("q");
+  EXPECT_EQ(run(console), 0);
+  const std::string& out = console.output;
+  std::string head = std::string(sjis::kBanner) + "\n" + std::string(sjis::kScanning) + "\n";
+  EXPECT_EQ(out.substr(0, head.size()), head);
+  size_t threading = out.find(sjis::kThreading);
+  size_t list = out.find("\x1b[7m");
+  ASSERT_NE(threading, std::string::npos);
+  ASSERT_NE(list, std::string::npos);
+  EXPECT_LT(threading, list);
+  EXPECT_EQ(out.substr(out.size() - 4), "\x1b[2J");
+  EXPECT_EQ(console.keys_left(), 0u);  // the list took the q
+  EXPECT_FALSE(exists("zev_temp.idx"));
+}
+
+TEST_F(Driver, ThreadOffSkipsTheThreadBuilder) {
+  ASSERT_EQ(mkdir((dir_ + "/cfg").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((dir_ + "/cfg/zev").c_str(), 0700), 0);
+  write("cfg/zev/zev.cfg", "thread=off\r\n");
+  ScriptedConsole console("q");
+  EXPECT_EQ(run(console), 0);
+  EXPECT_EQ(console.output.find(sjis::kThreading), std::string::npos);
+  EXPECT_EQ(console.output.substr(console.output.size() - 4), "\x1b[2J");
+  EXPECT_FALSE(exists("zev_temp.idx"));
+}
+
+// A console whose first key comes after zev_temp.idx has been put out of
+// reach: replaced by a directory that is not empty.
+class IndexTakingConsole : public ScriptedConsole {
+ public:
+  unsigned char read_key() override {
+    if (keys_read == 0) {
+      std::remove("zev_temp.idx");
+      mkdir("zev_temp.idx", 0700);
+      mkdir("zev_temp.idx/keep", 0700);
+    }
+    return ScriptedConsole::read_key();
+  }
+};
+
+TEST_F(Driver, IndexThatCannotBeDeletedGives255) {
+  IndexTakingConsole console;
+  EXPECT_EQ(run(console), 255);
+  EXPECT_EQ(console.output.substr(console.output.size() - 4), "\x1b[2J");
+  EXPECT_TRUE(exists("zev_temp.idx/keep"));
+}
+
+}  // namespace
+}  // namespace zev
