@@ -1,0 +1,176 @@
+// Conference articles: numbering, reply threads, header shapes and bodies.
+#include <string>
+
+#include "platform/sjis_texts.h"
+#include "tools/loggen/display_count.h"
+#include "tools/loggen/generator_state.h"
+
+namespace zev::loggen {
+
+namespace {
+
+constexpr size_t kRecentArticles = 48;
+constexpr size_t kHeaderWidth = 79;  // longer headers wrap their size part onto the next line
+
+int64_t take_number(GeneratorState& state, Conference& conference) {
+  Prng& prng = state.prng;
+  if (!conference.recent.empty() && prng.chance(0.01)) return prng.pick(conference.recent).number;  // a duplicate
+  if (prng.chance(0.03)) conference.skipped.push_back(conference.next_number++);  // never written
+  return conference.next_number++;
+}
+
+// Chooses what the article answers (0 for none) and fills its thread node.
+int64_t choose_parent(GeneratorState& state, Conference& conference, ThreadNode& node) {
+  Prng& prng = state.prng;
+  int64_t reply_to = 0;
+  if (!conference.recent.empty() && prng.chance(0.55)) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+      const ThreadNode& parent = prng.pick(conference.recent);
+      if (parent.depth < state.options.max_depth) {
+        reply_to = parent.number;
+        node.depth = parent.depth + 1;
+        node.subject = parent.subject;
+        break;
+      }
+    }
+  }
+  const uint64_t roll = prng.below(1000);
+  if (roll < 15 && !conference.skipped.empty()) {
+    reply_to = prng.pick(conference.skipped);  // an article that is not in the log
+  } else if (roll < 25) {
+    reply_to = conference.first_number > 60 ? conference.first_number - prng.between(1, 50)
+                                            : conference.next_number + 200;
+  } else if (roll < 35) {
+    reply_to = conference.next_number + prng.between(0, 4);  // one that comes later
+  }
+  return reply_to;
+}
+
+void remember(Conference& conference, const ThreadNode& node) {
+  if (conference.recent.size() < kRecentArticles) {
+    conference.recent.push_back(node);
+  } else {
+    conference.recent[conference.recent_next] = node;
+    conference.recent_next = (conference.recent_next + 1) % kRecentArticles;
+  }
+}
+
+std::string render_body(const GeneratorState& state, const ArticleDraft& draft) {
+  std::string text;
+  for (uint32_t index : draft.body) {
+    text += state.pool.lines[index].text;
+    text += "\r\n";
+  }
+  return text + draft.raw_body;
+}
+
+void set_header(GeneratorState& state, ArticleDraft& draft, const std::string& name, const Author& author,
+                int64_t count, bool in_bytes) {
+  draft.header = "=== <" + std::to_string(draft.number) + "> " + name + ", " + author.id + "(" + author.handle + ")";
+  const std::string size = state.date_text() + ", " + std::to_string(count) +
+                           std::string(in_bytes ? sjis::kBytes : sjis::kLinesMark);
+  if (draft.header.size() + 1 + size.size() > kHeaderWidth || state.prng.chance(0.04)) {
+    draft.header += ' ';
+    draft.size_line = "   " + size;
+  } else {
+    draft.header += ' ' + size;
+  }
+}
+
+std::string reply_line(GeneratorState& state, int64_t reply_to) {
+  std::string line = (state.prng.chance(0.85) ? " -> <" : " => <") + std::to_string(reply_to) + ">";
+  if (state.prng.chance(0.5)) {
+    const Author& parent = state.pick_author();
+    line += " " + parent.id + "(" + parent.handle + ")";
+  }
+  return line;
+}
+
+}  // namespace
+
+Conference& pick_conference(GeneratorState& state) {
+  // Lower-numbered conferences are busier.
+  const uint64_t n = state.conferences.size();
+  const uint64_t a = state.prng.below(n), b = state.prng.below(n);
+  return state.conferences[static_cast<size_t>(a < b ? a : b)];
+}
+
+ArticleDraft draft_article(GeneratorState& state, Conference& conference, DraftKind kind,
+                           const std::string& raw_body) {
+  Prng& prng = state.prng;
+  ArticleDraft draft;
+  draft.number = take_number(state, conference);
+  ThreadNode node{draft.number, 1, static_cast<uint32_t>(prng.below(state.vocabulary.subjects.size()))};
+  const int64_t reply_to = choose_parent(state, conference, node);
+  remember(conference, node);
+
+  uint64_t roll = kind == DraftKind::any ? prng.below(1000) : kind == DraftKind::sized_in_bytes ? 60 : 999;
+  const bool deleted = roll < 20, moderated = roll >= 20 && roll < 30, cut = roll >= 30 && roll < 50;
+  const bool in_bytes = (roll >= 50 && roll < 90) || (cut && prng.chance(0.25));
+  draft.has_body = !(deleted || moderated || cut);
+  if (draft.has_body) {
+    draft.body = state.make_body();
+    draft.raw_body = raw_body;
+  }
+  int64_t count = 0;
+  if (!draft.has_body) {
+    count = in_bytes ? prng.between(100, 4000) : prng.between(1, 40);  // the size the article had
+  } else if (in_bytes) {
+    count = static_cast<int64_t>(render_body(state, draft).size());
+  } else {
+    count = raw_body.empty() ? body_display_lines(state.pool, draft.body, true)
+                             : count_display_lines(render_body(state, draft), true);
+  }
+  set_header(state, draft, conference.name, state.pick_author(), count, in_bytes);
+
+  if (reply_to != 0) {
+    if (prng.chance(0.02)) draft.header_part.push_back(reply_line(state, reply_to + 1));  // the later line wins
+    draft.header_part.push_back(reply_line(state, reply_to));
+  }
+  if (deleted) {
+    draft.header_part.emplace_back(sjis::kDeletedByAuthor);
+    draft.kind = "deleted", draft.lines = -1;
+    return draft;
+  }
+  if (moderated) {
+    draft.header_part.push_back(std::string(sjis::kModerator) + state.vocabulary.moderator_rest);
+    draft.kind = "moderated", draft.lines = -2;
+    return draft;
+  }
+  if (prng.chance(0.95)) {
+    draft.header_part.push_back(std::string(sjis::kSubjectLabel) + (node.depth > 1 ? state.vocabulary.reply_mark : "") +
+                                state.vocabulary.subjects[node.subject]);
+  }
+  if (cut) {
+    draft.header_part.push_back("... <" + std::to_string(draft.number) + ">" + state.vocabulary.cut_rest);
+    draft.kind = "cut", draft.lines = in_bytes ? -4 : -3;
+    return draft;
+  }
+  draft.header_part.emplace_back("---");
+  draft.kind = in_bytes ? "bytes" : "article";
+  draft.lines = in_bytes ? -4 : count;
+  return draft;
+}
+
+void write_article(GeneratorState& state, const ArticleDraft& draft) {
+  state.close_open_mail();
+  ManifestEntry entry;
+  entry.offset = state.position();
+  entry.kind = draft.kind;
+  entry.known = draft.known;
+  entry.number = draft.number;
+  entry.lines = draft.lines;
+  state.put_line(draft.header);
+  if (!draft.size_line.empty()) state.put_line(draft.size_line);
+  for (const std::string& line : draft.header_part) state.put_line(line);
+  if (draft.has_body) {
+    entry.body_start = static_cast<int64_t>(state.position());
+    for (uint32_t index : draft.body) state.put_line(state.pool.lines[index].text);
+    state.put(draft.raw_body);
+    entry.body_end = static_cast<int64_t>(state.position());
+  }
+  state.record(entry);
+  ++state.entries;
+}
+
+}  // namespace zev::loggen
