@@ -4,6 +4,19 @@
 
 namespace zev {
 
+namespace {
+
+// Same answer as ends_with_lead_byte, without walking the whole line: a byte
+// that is no lead byte always ends a character, so only the run of lead-range
+// bytes at the end decides. An odd run ends in a lead byte.
+bool last_byte_is_lead(const char* s, size_t n) {
+  size_t run = 0;
+  while (run < n && is_lead_byte(static_cast<unsigned char>(s[n - 1 - run]))) ++run;
+  return run % 2 == 1;
+}
+
+}  // namespace
+
 ReadStatus read_display_line(TextReader& log, DisplayLineState& state, DisplayLine& line) {
   size_t have = 0;
   if (state.carry != 0) line.bytes[have++] = static_cast<char>(state.carry);
@@ -11,17 +24,30 @@ ReadStatus read_display_line(TextReader& log, DisplayLineState& state, DisplayLi
   ReadStatus status = log.read_line(line.bytes + have, kDisplayLineBytes - have, got);
   size_t length = have + got;
   line.full_length = length;
-  line.counts = !(state.previous_length == kDisplayLineBytes && length == 1);
-  if (line.counts) ++state.count;
-  state.previous_length = static_cast<uint16_t>(length);
-  state.carry = 0;
-  if (length == kDisplayLineBytes && ends_with_lead_byte(line.bytes, length)) {
-    state.carry = static_cast<unsigned char>(line.bytes[length - 1]);
-    --length;
-  }
-  line.bytes[length] = '\0';
   line.length = length;
-  return status == ReadStatus::error ? status : (length > 0 || line.full_length > 0 ? ReadStatus::ok : status);
+  line.bytes[length] = '\0';
+  state.carry = 0;
+  if (length == 0) {
+    // Nothing was read: the end of the log (or an error) is no display line.
+    line.counts = false;
+    return status == ReadStatus::ok ? ReadStatus::end : status;
+  }
+  line.counts = !(state.previous_length == kDisplayLineBytes && length == 1);
+  // Wraps instead of overflowing: callers keep the low 16 bits of the count.
+  if (line.counts) state.count = static_cast<int32_t>(static_cast<uint32_t>(state.count) + 1u);
+  state.previous_length = static_cast<uint16_t>(length);
+  if (length == kDisplayLineBytes && last_byte_is_lead(line.bytes, length)) {
+    state.carry = static_cast<unsigned char>(line.bytes[length - 1]);
+    line.length = --length;
+    line.bytes[length] = '\0';
+  }
+  return status == ReadStatus::error ? status : ReadStatus::ok;
+}
+
+void skip_display_lines(TextReader& log, DisplayLineState& state, int32_t lines) {
+  DisplayLine line;
+  while (state.count < lines && read_display_line(log, state, line) == ReadStatus::ok) {
+  }
 }
 
 }  // namespace zev

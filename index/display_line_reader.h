@@ -30,7 +30,14 @@ struct DisplayLine {
 
 // Reads one display line from log and advances state: the counting rule,
 // the previous length and the carry. The count goes up when the line counts.
-// At the end of the log the line is empty, or the carried byte alone.
+// At the end of the log the line is empty, or the carried byte alone; an
+// empty line counts for nothing and reads as end (or error when the log
+// reported one). A line that was read reads as ok, or error if the read
+// failed after some bytes.
 ReadStatus read_display_line(TextReader& log, DisplayLineState& state, DisplayLine& line);
+
+// Passes over display lines until state.count reaches lines or the log ends
+// (a read error ends it too). The text is not looked at.
+void skip_display_lines(TextReader& log, DisplayLineState& state, int32_t lines);
 
 }  // namespace zev

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace zev {
 
@@ -38,6 +39,12 @@ void decode_record(const unsigned char in[kRecordSize], IndexRecord& record);
 // Copies text (n bytes) into a text field of the given width, cut on a
 // character boundary so that it and its NUL fit; bytes after the NUL are left.
 void set_text_field(char* field, size_t width, const char* text, size_t n);
+
+// set_text_field for a field array, whose width is its size.
+template <size_t N>
+void set_text_field(char (&field)[N], std::string_view text) {
+  set_text_field(field, N, text.data(), text.size());
+}
 
 // Length of a text field's text: up to its NUL, never past the field.
 size_t text_field_length(const char* field, size_t width);

@@ -58,4 +58,7 @@ std::string neutralize_controls(std::string_view text);
 // program with status 1. The one fatal-exit path of the program.
 [[noreturn]] void fatal_exit(Console& console, std::string_view message);
 
+// True when standard output is a terminal (not a file or a pipe).
+bool standard_output_is_terminal();
+
 }  // namespace zev

@@ -35,6 +35,7 @@ TEST(SjisTexts, MatchTheirReadableForms) {
       {sjis::kIndexOpenFailed, "indexファイルがオープンできません"},
       {sjis::kScanning, "ログファイルを解析中です...."},
       {sjis::kNoArticles, "このログにはASAHIネットのアーティクルは含まれていません"},
+      {sjis::kLogTooLarge, "ログファイルが大きすぎます（4GiBまで）"},
       {sjis::kThreading, "スレッド作成中..."},
       {sjis::kTempOpenFailed, "テンポラリーファイルがオープンできません"},
       {sjis::kPadOpenFailed, "PADファイルがオープンできません"},

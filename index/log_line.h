@@ -1,0 +1,37 @@
+// One line of the log as the scanners read it outside bodies: at most 255
+// bytes with the line end kept, so a longer line comes in pieces.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/text_file.h"
+
+namespace zev {
+
+inline constexpr size_t kLogLineBytes = 255;
+
+struct LogLine {
+  char bytes[kLogLineBytes + 1] = {};  // the line, line end kept, NUL after it
+  size_t length = 0;                   // bytes in `bytes`
+  uint64_t position = 0;               // raw log position of the line's first byte
+
+  std::string_view view() const { return {bytes, length}; }
+  // True when the line ends in its line end (not a piece of a longer line,
+  // nor a last line of the log without one).
+  bool has_line_end() const { return length > 0 && bytes[length - 1] == '\n'; }
+  // Length without the line end.
+  size_t text_length() const { return has_line_end() ? length - 1 : length; }
+  bool starts_with(std::string_view prefix) const { return view().starts_with(prefix); }
+  // True when the line is exactly text followed by its line end.
+  bool is_exactly(std::string_view text) const { return has_line_end() && view().substr(0, length - 1) == text; }
+};
+
+// Takes the log's position and reads the next line into line.
+inline ReadStatus read_log_line(TextReader& log, LogLine& line) {
+  line.position = log.tell();
+  return log.read_line(line.bytes, kLogLineBytes, line.length);
+}
+
+}  // namespace zev

@@ -1,0 +1,214 @@
+#include "index/log_scanner.h"
+
+#include "index/display_line_reader.h"
+#include "index/index_file.h"
+#include "index/index_record.h"
+#include "index/line_fields.h"
+#include "index/log_line.h"
+#include "index/mail_scanner.h"
+#include "index/scan_progress.h"
+#include "platform/binary_file.h"
+#include "platform/sjis_texts.h"
+#include "platform/text_file.h"
+
+namespace zev {
+
+namespace {
+
+constexpr std::string_view kEntryHead = "=== <";
+constexpr std::string_view kMailMark = "> inbox,";
+constexpr std::string_view kContinued = "... <";
+constexpr std::string_view kReplyArrow = " -> <";
+constexpr std::string_view kReplyDoubleArrow = " => <";
+constexpr std::string_view kSeparator = "---";
+constexpr size_t kNumberAt = 5;   // just after "=== <"
+constexpr size_t kReplyAt = 5;    // just after " -> <"
+constexpr uint16_t kDefaultVsize = 23;
+// Offsets are stored as 32 bits; a longer log would give positions that do not fit.
+constexpr uint64_t kLargestLog = uint64_t{1} << 32;
+
+// The scan's whole state: one working record, one line buffer.
+struct Scan {
+  TextReader log;
+  BinaryFile index;
+  IndexRecord record;
+  LogLine line;
+  uint32_t count = 0;  // records written
+};
+
+enum class ArticleEnd { written, dropped, stopped };
+
+bool write_working_record(Scan& s) {
+  s.record.seq = static_cast<int16_t>(s.count & 0xFFFF);
+  if (!append_record(s.index, s.record)) return false;
+  ++s.count;
+  return true;
+}
+
+bool is_mail_header(const LogLine& line) { return line.view().find(kMailMark) != kNotFound; }
+
+bool is_article_header(const LogLine& line) {
+  return line.view().find_first_of("()") != kNotFound;
+}
+
+// The size part from its search start: the count 2 bytes after the first
+// ",", -4 when "バイト" follows its digits. 0 when the "," is missing.
+int16_t size_part_lines(std::string_view text, size_t from) {
+  size_t comma = find_from(text, ',', from);
+  if (comma == kNotFound) return 0;
+  std::string_view count = rest_from(text, comma + 2);
+  size_t digits = 0;
+  while (digits < count.size() && count[digits] >= '0' && count[digits] <= '9') ++digits;
+  if (count.substr(digits).starts_with(sjis::kBytes)) return kLinesInBytes;
+  return read_decimal(count);
+}
+
+// Cuts number, conference, author_id and author_handle out of the header
+// line. Returns where the size search begins (or kNotFound when the header
+// line does not reach it), and sets size_line_follows when the line ends
+// right after the byte behind ")". A field whose delimiter is missing is
+// empty, and so is every field after it.
+size_t read_header_fields(IndexRecord& record, std::string_view text, bool& size_line_follows) {
+  size_line_follows = false;
+  record.number = read_decimal(rest_from(text, kNumberAt));
+  record.conference[0] = record.author_id[0] = record.author_handle[0] = '\0';
+  size_t gt = find_from(text, '>', kNumberAt);
+  size_t name = gt == kNotFound ? kNotFound : gt + 2;
+  size_t comma = find_from(text, ',', name);
+  if (comma == kNotFound) return kNotFound;
+  set_text_field(record.conference, text.substr(name, comma - name));
+  size_t id = comma + 2;
+  size_t open = find_from(text, '(', id);
+  if (open == kNotFound) return kNotFound;
+  set_text_field(record.author_id, text.substr(id, open - id));
+  size_t close = find_from(text, ')', open + 1);
+  if (close == kNotFound) return kNotFound;
+  set_text_field(record.author_handle, text.substr(open + 1, close - open - 1));
+  size_t reached = close + 2;
+  if (reached >= text.size()) return kNotFound;
+  size_line_follows = text[reached] == '\n';
+  return reached;
+}
+
+// Takes the first row that fits a header part line. True when the line
+// ends the article without a body.
+bool apply_header_part_line(IndexRecord& record, const LogLine& line) {
+  if (line.is_exactly(sjis::kDeletedByAuthor) || line.starts_with(sjis::kModerator)) {
+    record.lines = line.starts_with(sjis::kModerator) ? kLinesDeletedByModerator : kLinesDeletedByAuthor;
+    set_text_field(record.subject, sjis::kDeletedByAuthor);
+    return true;
+  }
+  if (line.starts_with(kContinued)) {
+    if (record.lines != kLinesInBytes) record.lines = kLinesContinued;
+    return true;
+  }
+  if (line.starts_with(kReplyArrow) || line.starts_with(kReplyDoubleArrow)) {
+    record.reply_to = read_decimal(rest_from(line.view(), kReplyAt));
+  } else if (line.starts_with(sjis::kSubjectLabel)) {
+    // Without its line end the subject has no end delimiter: empty.
+    record.subject[0] = '\0';
+    if (line.has_line_end()) {
+      size_t label = sjis::kSubjectLabel.size();
+      set_text_field(record.subject, line.view().substr(label, line.text_length() - label));
+    }
+  }
+  return false;
+}
+
+// Reads the article whose header line is s.line; writes its record unless
+// the log ends while its size line is awaited.
+ArticleEnd read_article(Scan& s) {
+  IndexRecord& r = s.record;
+  r.offset = static_cast<uint32_t>(s.line.position);
+  bool size_line_follows = false;
+  size_t size_from = read_header_fields(r, s.line.view(), size_line_follows);
+  if (size_line_follows) {
+    ReadStatus status = read_log_line(s.log, s.line);
+    if (status == ReadStatus::end) return ArticleEnd::dropped;
+    if (status == ReadStatus::error) return ArticleEnd::stopped;
+    size_from = 0;
+  }
+  r.lines = size_from == kNotFound ? 0 : size_part_lines(s.line.view(), size_from);
+
+  for (;;) {
+    ReadStatus status = read_log_line(s.log, s.line);
+    if (status == ReadStatus::error) return ArticleEnd::stopped;
+    if (status == ReadStatus::end || apply_header_part_line(r, s.line)) break;
+    if (s.line.is_exactly(kSeparator)) {
+      if (r.lines > 0) {
+        DisplayLineState body;
+        skip_display_lines(s.log, body, r.lines);
+      }
+      break;
+    }
+  }
+  if (!write_working_record(s)) return ArticleEnd::stopped;
+  r.reply_to = 0;
+  return ArticleEnd::written;
+}
+
+// The main loop: every line between entries, until the log ends.
+bool scan_entries(Scan& s, ScanProgress& progress) {
+  for (;;) {
+    s.record.depth = -1;
+    // A read error between entries is taken as the end of the log.
+    if (read_log_line(s.log, s.line) != ReadStatus::ok) return true;
+    progress.update(s.line.position);
+    if (!s.line.starts_with(kEntryHead)) continue;
+    if (is_mail_header(s.line)) {
+      s.record.offset = static_cast<uint32_t>(s.line.position);
+      scan_mail_entry(s.record, s.log);
+      if (!write_working_record(s)) return false;
+    } else if (is_article_header(s.line)) {
+      if (read_article(s) == ArticleEnd::stopped) return false;
+    }
+  }
+}
+
+}  // namespace
+
+ScanOutcome run_log_scan(const std::string& log_path, uint16_t vsize, const ScanOptions& options,
+                         ListBounds& bounds, Console& console) {
+  Scan s;
+  if (log_path.empty() || !s.log.open(log_path)) return ScanOutcome::log_not_found;
+  uint64_t size = s.log.size();
+  if (size > kLargestLog) return ScanOutcome::log_too_large;
+  if (!s.index.open(kIndexFileName, OpenMode::create)) return ScanOutcome::index_not_created;
+
+  ScanProgress progress(console, size, options.terminal && size > options.percent_from_size);
+  progress.begin();
+  bool finished = scan_entries(s, progress);
+  progress.finish();
+  s.log.close();
+  if (!s.index.close() || !finished) return ScanOutcome::stopped;
+  if (s.count == 0) return ScanOutcome::no_entries;
+
+  // A vsize of 0 never comes from the settings; guard the division anyway.
+  uint32_t rows = vsize == 0 ? kDefaultVsize : vsize;
+  bounds.last_index = s.count - 1;
+  bounds.last_page = (s.count - 1) / rows;
+  return ScanOutcome::complete;
+}
+
+std::string scan_failure_message(ScanOutcome outcome) {
+  switch (outcome) {
+    case ScanOutcome::log_not_found: return std::string(sjis::kLogNotFound) + "\n";
+    case ScanOutcome::log_too_large: return std::string(sjis::kLogTooLarge) + "\n";
+    case ScanOutcome::index_not_created: return std::string(sjis::kIndexOpenFailed) + "\n";
+    case ScanOutcome::no_entries: return std::string(sjis::kNoArticles) + "\n";
+    case ScanOutcome::complete:
+    case ScanOutcome::stopped: break;
+  }
+  return {};
+}
+
+int scan_log(const std::string& log_path, const Settings& settings, ListBounds& bounds, Console& console) {
+  ScanOptions options;
+  options.terminal = standard_output_is_terminal();
+  ScanOutcome outcome = run_log_scan(log_path, settings.vsize, options, bounds, console);
+  std::string message = scan_failure_message(outcome);
+  if (!message.empty()) fatal_exit(console, message);
+  return outcome == ScanOutcome::complete ? 0 : 2;
+}
+
+}  // namespace zev

@@ -1,0 +1,287 @@
+#include "index/log_scanner.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "index/scan_test_support.h"
+#include "platform/scripted_console.h"
+#include "platform/sjis_texts.h"
+
+namespace zev {
+namespace {
+
+using testing::crlf;
+using testing::read_file;
+using testing::read_index;
+using testing::text;
+using testing::write_file;
+
+const std::string kGyou(sjis::kLinesMark);
+const std::string kBytes(sjis::kBytes);
+const std::string kSubject(sjis::kSubjectLabel);
+const std::string kDeleted(sjis::kDeletedByAuthor);
+const std::string kModerator(sjis::kModerator);
+const std::string kNote(sjis::kNoteMark);  // one double-byte character
+
+// An article header line whose size part ends in size_tail.
+std::string header(int number, const std::string& size_tail) {
+  return "=== <" + std::to_string(number) + "> conf, ID1(Handle) 95/01/02 12:34, " + size_tail + "\n";
+}
+
+struct Expected {
+  int number;
+  const char* conference;
+  const char* author_id;
+  const char* author_handle;
+  int lines;
+  int reply_to;
+  std::string subject;
+};
+
+void expect_record(const IndexRecord& r, const Expected& e, size_t i) {
+  SCOPED_TRACE("record " + std::to_string(i));
+  EXPECT_EQ(r.depth, -1);
+  EXPECT_EQ(r.seq, static_cast<int16_t>(i));
+  EXPECT_EQ(r.number, e.number);
+  EXPECT_EQ(text(r.conference), e.conference);
+  EXPECT_EQ(text(r.author_id), e.author_id);
+  EXPECT_EQ(text(r.author_handle), e.author_handle);
+  EXPECT_EQ(r.lines, e.lines);
+  EXPECT_EQ(r.reply_to, e.reply_to);
+  EXPECT_EQ(text(r.subject), e.subject);
+}
+
+class LogScannerTest : public testing::InTempDir {
+ protected:
+  ScanOutcome scan(const std::string& log, uint16_t vsize = 23) {
+    write_file("log.txt", log);
+    return run_log_scan("log.txt", vsize, options, bounds, console);
+  }
+  ScanOptions options;
+  ListBounds bounds;
+  ScriptedConsole console;
+};
+
+struct ShapeCase {
+  const char* name;
+  std::string log;
+  std::vector<Expected> records;
+};
+
+TEST_F(LogScannerTest, ArticleShapes) {
+  const ShapeCase cases[] = {
+      {"line count skips the body unread",
+       header(1, "3" + kGyou) + kSubject + "First\n---\n=== <99> body(x), 1" + kGyou + "\nb2\nb3\n" +
+           header(2, "1" + kGyou) + "---\nx\n",
+       {{1, "conf", "ID1", "Handle", 3, 0, "First"}, {2, "conf", "ID1", "Handle", 1, 0, "First"}}},
+      {"size on the next line",
+       "=== <5> c2, ID2(H2) \n95/01/02 12:34, 2" + kGyou + "\n---\n=== <6> c, i(h) , 0" + kGyou + "\nb\n",
+       {{5, "c2", "ID2", "H2", 2, 0, ""}}},
+      {"size in bytes lets the body through the main loop",
+       header(7, "120" + kBytes) + "---\n" + header(8, "0" + kGyou) + "---\n",
+       {{7, "conf", "ID1", "Handle", -4, 0, ""}, {8, "conf", "ID1", "Handle", 0, 0, ""}}},
+      {"ending lines",
+       header(10, "5" + kGyou) + kDeleted + "\n" + header(11, "5" + kGyou) + kModerator + "X\n" +
+           header(12, "5" + kGyou) + "... <13>\n" + header(14, "50" + kBytes) + "... <15>\n" +
+           header(16, "1" + kGyou) + kDeleted + " not alone\n---\nb\n",
+       {{10, "conf", "ID1", "Handle", -1, 0, kDeleted},
+        {11, "conf", "ID1", "Handle", -2, 0, kDeleted},
+        {12, "conf", "ID1", "Handle", -3, 0, kDeleted},
+        {14, "conf", "ID1", "Handle", -4, 0, kDeleted},
+        {16, "conf", "ID1", "Handle", 1, 0, kDeleted}}},
+      {"reply lines, reset after each article, large numbers",
+       header(20, "0" + kGyou) + " -> <18>\n" + kSubject + "Re\n---\n" + header(21, "0" + kGyou) +
+           " => <40000>\n---\n" + header(40000, "0" + kGyou) + "---\n",
+       {{20, "conf", "ID1", "Handle", 0, 18, "Re"},
+        {21, "conf", "ID1", "Handle", 0, -25536, "Re"},
+        {-25536, "conf", "ID1", "Handle", 0, 0, "Re"}}},
+      {"missing separator runs into the next entry",
+       header(30, "2" + kGyou) + kSubject + "A\n" + header(31, "9" + kGyou) + " -> <29>\n" + kSubject +
+           "B\n---\nb1\nb2\n" + header(32, "0" + kGyou) + "---\n",
+       {{30, "conf", "ID1", "Handle", 2, 29, "B"}, {32, "conf", "ID1", "Handle", 0, 0, "B"}}},
+      {"log ends in the header part",
+       header(40, "2" + kGyou) + kSubject + "T\n",
+       {{40, "conf", "ID1", "Handle", 2, 0, "T"}}},
+      {"log ends in the body",
+       header(41, "5" + kGyou) + "---\nb\n",
+       {{41, "conf", "ID1", "Handle", 5, 0, ""}}},
+      {"log ends while the size line is awaited",
+       header(1, "1" + kGyou) + "---\nx\n=== <42> conf, ID1(Handle) \n",
+       {{1, "conf", "ID1", "Handle", 1, 0, ""}}},
+      {"header without parentheses is passed over",
+       "=== <50> no parens, 1" + kGyou + "\n" + header(51, "0" + kGyou) + "---\n",
+       {{51, "conf", "ID1", "Handle", 0, 0, ""}}},
+      {"missing delimiters leave fields empty",
+       "=== <60> conf ID1(Handle)\n---\n=== <61> conf, ID1(Handle\n---\n=== <62> conf, ID1(H)\n99, 7" + kGyou +
+           "\n---\n=== <63> conf, ID1(H) 95/01/02 7" + kGyou + "\n---\n" + header(64, "3") + kSubject + "cut",
+       {{60, "", "", "", 0, 0, ""},
+        {61, "conf", "ID1", "", 0, 0, ""},
+        {62, "conf", "ID1", "H", 0, 0, ""},
+        {63, "conf", "ID1", "H", 0, 0, ""},
+        {64, "conf", "ID1", "Handle", 3, 0, ""}}},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    console.output.clear();
+    for (const std::string& log : {c.log, crlf(c.log)}) {
+      ASSERT_EQ(scan(log), ScanOutcome::complete);
+      std::vector<IndexRecord> records = read_index();
+      ASSERT_EQ(records.size(), c.records.size());
+      for (size_t i = 0; i < records.size(); ++i) expect_record(records[i], c.records[i], i);
+    }
+  }
+}
+
+TEST_F(LogScannerTest, OffsetsCountEveryByteOfTheLog) {
+  std::string log = crlf("junk\n" + header(1, "1" + kGyou) + "---\nbody\n" + "=== <2> c, i(h) \n, 1" + kGyou +
+                         "\n---\nb\n=== <3> inbox, 95/01/02  S(s)  0" + kGyou + "\n---\n");
+  ASSERT_EQ(scan(log), ScanOutcome::complete);
+  std::vector<IndexRecord> records = read_index();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].offset, log.find("=== <1>"));
+  EXPECT_EQ(records[1].offset, log.find("=== <2>"));
+  EXPECT_EQ(records[2].offset, log.find("=== <3>"));
+  EXPECT_EQ(text(records[2].conference), "inbox");
+  EXPECT_EQ(console.output, std::string(sjis::kScanning) + "\n");
+}
+
+TEST_F(LogScannerTest, BodiesAreSkippedByDisplayLines) {
+  // An 80-byte line counts once, a 100-byte line twice; a body that is
+  // counted one line too short or too long lets "=== <9>" in or swallows 2.
+  std::string lead = kNote.substr(0, 1);
+  std::string log = header(1, "4" + kGyou) + "---\n" + std::string(80, 'x') + "\n" + std::string(100, 'y') + "\n" +
+                    "=== <9> b(x) , 0" + kGyou + "\n" + header(2, "2" + kGyou) + "---\n" +
+                    // the lead byte at byte 80 is carried, so its line end is a display line of its own
+                    std::string(79, 'z') + lead + "\n" + header(3, "0" + kGyou) + "---\n";
+  ASSERT_EQ(scan(crlf(log)), ScanOutcome::complete);
+  std::vector<IndexRecord> records = read_index();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].number, 1);
+  EXPECT_EQ(records[1].number, 2);
+  EXPECT_EQ(records[2].number, 3);
+}
+
+TEST_F(LogScannerTest, LongTextsAreCutOnACharacterBoundary) {
+  std::string subject = std::string(78, 's') + kNote + "tail";
+  std::string conference(40, 'c');
+  ASSERT_EQ(scan("=== <1> " + conference + ", " + std::string(90, 'i') + "(" + std::string(60, 'h') +
+                 ") , 0" + kGyou + "\n" + kSubject + subject + "\n---\n"),
+            ScanOutcome::complete);
+  std::vector<IndexRecord> records = read_index();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(text(records[0].subject), std::string(78, 's'));
+  EXPECT_EQ(text(records[0].conference), std::string(29, 'c'));
+  EXPECT_EQ(text(records[0].author_id), std::string(79, 'i'));
+  EXPECT_EQ(text(records[0].author_handle), std::string(49, 'h'));
+}
+
+TEST_F(LogScannerTest, RecordLayoutInTheFile) {
+  ASSERT_EQ(scan(header(1, "0" + kGyou) + "---\n" + header(2, "0" + kGyou) + "---\n" +
+                 "=== <300> ab, xy(z) , 7" + kGyou + "\n -> <9>\n" + kSubject + "S\n---\n"),
+            ScanOutcome::complete);
+  std::string bytes = read_file(kIndexFileName);
+  ASSERT_EQ(bytes.size(), 762u);
+  std::string expected(kRecordSize, '\0');
+  expected[0] = expected[1] = '\xff';                  // depth -1
+  expected[2] = 2;                                     // seq 2
+  expected[4] = 0x2c, expected[5] = 0x01;              // number 300
+  expected.replace(6, 2, "ab");
+  expected.replace(36, 2, "xy");
+  expected.replace(116, 1, "z");
+  expected[166] = 7;                                   // lines
+  expected[168] = 9;                                   // reply_to
+  expected.replace(170, 1, "S");
+  auto offset = static_cast<uint32_t>(2 * header(1, "0" + kGyou).size() + 8);
+  for (int i = 0; i < 4; ++i) expected[250 + i] = static_cast<char>((offset >> (8 * i)) & 0xff);
+  // Rests of the longer texts of the entries before stay after the NULs.
+  expected[6 + 3] = 'f';
+  expected.replace(116 + 2, 4, "ndle");
+  EXPECT_EQ(bytes.substr(508), expected);
+}
+
+TEST_F(LogScannerTest, ListBounds) {
+  struct Case {
+    int entries;
+    uint16_t vsize;
+    uint32_t last_index;
+    uint32_t last_page;
+  };
+  const Case cases[] = {{46, 23, 45, 1}, {47, 23, 46, 2}, {23, 23, 22, 0}, {1, 23, 0, 0}, {10, 3, 9, 3}};
+  for (const Case& c : cases) {
+    std::string log;
+    for (int i = 0; i < c.entries; ++i) log += header(i, "0" + kGyou) + "---\n";
+    bounds = {};
+    ASSERT_EQ(scan(log, c.vsize), ScanOutcome::complete);
+    EXPECT_EQ(bounds.last_index, c.last_index) << c.entries;
+    EXPECT_EQ(bounds.last_page, c.last_page) << c.entries;
+  }
+}
+
+TEST_F(LogScannerTest, MoreEntriesThanSixteenBitsHold) {
+  std::string entry = "=== <1> c, i(h) , 0" + kGyou + "\n---\n";
+  std::string log;
+  for (int i = 0; i < 70000; ++i) log += entry;
+  ASSERT_EQ(scan(log), ScanOutcome::complete);
+  EXPECT_EQ(bounds.last_index, 69999u);
+  EXPECT_EQ(bounds.last_page, 69999u / 23);
+  std::vector<IndexRecord> records = read_index();
+  ASSERT_EQ(records.size(), 70000u);
+  EXPECT_EQ(records[65535].seq, -1);
+  EXPECT_EQ(records[65536].seq, 0);
+  EXPECT_EQ(records[69999].offset, 69999u * entry.size());
+}
+
+TEST_F(LogScannerTest, LogWithoutEntries) {
+  write_file(kIndexFileName, "left over from an earlier run");
+  for (const std::string& log : {std::string(), crlf("just text\n=== <1> no parens\n")}) {
+    console.output.clear();
+    EXPECT_EQ(scan(log), ScanOutcome::no_entries);
+    EXPECT_EQ(console.output, std::string(sjis::kScanning) + "\n");
+    EXPECT_TRUE(std::filesystem::exists(kIndexFileName));
+    EXPECT_EQ(std::filesystem::file_size(kIndexFileName), 0u);
+    EXPECT_EQ(bounds.last_index, 0u);
+  }
+  EXPECT_EQ(scan_failure_message(ScanOutcome::no_entries), std::string(sjis::kNoArticles) + "\n");
+}
+
+TEST_F(LogScannerTest, FatalOpenFailuresCreateNothing) {
+  EXPECT_EQ(run_log_scan("missing.log", 23, options, bounds, console), ScanOutcome::log_not_found);
+  EXPECT_EQ(run_log_scan("", 23, options, bounds, console), ScanOutcome::log_not_found);
+  EXPECT_FALSE(std::filesystem::exists(kIndexFileName));
+  std::filesystem::create_directory(kIndexFileName);
+  EXPECT_EQ(scan(header(1, "0" + kGyou)), ScanOutcome::index_not_created);
+  EXPECT_EQ(console.output, "");
+  EXPECT_EQ(scan_failure_message(ScanOutcome::log_not_found), std::string(sjis::kLogNotFound) + "\n");
+  EXPECT_EQ(scan_failure_message(ScanOutcome::index_not_created), std::string(sjis::kIndexOpenFailed) + "\n");
+  EXPECT_EQ(scan_failure_message(ScanOutcome::log_too_large), std::string(sjis::kLogTooLarge) + "\n");
+  EXPECT_EQ(scan_failure_message(ScanOutcome::complete), "");
+}
+
+TEST_F(LogScannerTest, FailedIndexWriteStopsTheScan) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::filesystem::create_symlink("/dev/full", kIndexFileName);
+  EXPECT_EQ(scan(header(1, "0" + kGyou) + "---\n"), ScanOutcome::stopped);
+  EXPECT_EQ(bounds.last_index, 0u);
+}
+
+// Writes to standard error, so that a death test can see the message.
+class StderrConsole : public ScriptedConsole {
+ protected:
+  void emit_text(std::string_view bytes) override { fwrite(bytes.data(), 1, bytes.size(), stderr); }
+};
+
+TEST_F(LogScannerTest, ScanLogEndsTheProgramOnFatalOutcomes) {
+  Settings settings;
+  StderrConsole out;
+  write_file("empty.log", "");
+  EXPECT_EXIT(scan_log("empty.log", settings, bounds, out), ::testing::ExitedWithCode(1), "ASAHI");
+  EXPECT_EXIT(scan_log("missing.log", settings, bounds, out), ::testing::ExitedWithCode(1), "");
+  write_file("one.log", header(1, "0" + kGyou) + "---\n");
+  EXPECT_EQ(scan_log("one.log", settings, bounds, console), 0);
+}
+
+}  // namespace
+}  // namespace zev
