@@ -42,14 +42,18 @@ enum class ConfigItem : int16_t {
 };
 
 // Loads zev.cfg into settings (ConfigItem 0): from the directory of the
-// running executable, else from the user's configuration directory.
+// running executable, else $XDG_CONFIG_HOME/zev (or ~/.config/zev). The
+// texts are emptied and vsize set to 23 first; a vsize of 0 becomes 23.
+// A missing file is no error. thread_off changes only by a thread line.
 void load_config(Settings& settings, const char* argv0);
 
-// Hands out the text of a setting, or a command line for 5 and 6.
+// Hands out the text of a setting, or a command line for 5 and 6; an
+// empty text for 0 (loading goes through load_config), 4 and unknown codes.
 std::string get_config(const Settings& settings, ConfigItem item);
 
-// The command line that runs the configured editor on path, safe to hand to
-// the command interpreter whatever bytes path holds.
+// The command line that runs the configured editor (else $VISUAL, else
+// $EDITOR, else vi), as written, on path quoted for /bin/sh: no byte of path
+// can change what the command does. An empty path adds no argument.
 std::string editor_command(const Settings& settings, std::string_view path);
 
 }  // namespace zev
