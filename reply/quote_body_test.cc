@@ -1,12 +1,14 @@
 #include "reply/quote_body.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
-
-#include "index/index_record.h"
 #include <iterator>
 #include <string>
+
+#include "index/index_record.h"
 
 namespace zev {
 namespace {
@@ -18,8 +20,10 @@ std::string slurp(const std::string& path) {
 
 // Quotes the body held in log_bytes and returns the file's raw bytes.
 std::string quoted(const std::string& log_bytes, int16_t lines, std::string_view prefix = "> ") {
-  const std::string log_path = testing::TempDir() + "quote_body_log";
-  const std::string out_path = testing::TempDir() + "quote_body_out";
+  // ctest runs the tests of this file side by side: one pair of files each.
+  const std::string base = testing::TempDir() + "quote_body_" + std::to_string(getpid());
+  const std::string log_path = base + "_log";
+  const std::string out_path = base + "_out";
   std::ofstream(log_path, std::ios::binary) << log_bytes;
   TextReader log;
   BinaryFile out;
@@ -27,7 +31,10 @@ std::string quoted(const std::string& log_bytes, int16_t lines, std::string_view
   EXPECT_TRUE(out.open(out_path, OpenMode::create));
   EXPECT_TRUE(quote_body(log, out, lines, prefix));
   EXPECT_TRUE(out.close());
-  return slurp(out_path);
+  std::string bytes = slurp(out_path);
+  std::remove(log_path.c_str());
+  std::remove(out_path.c_str());
+  return bytes;
 }
 
 const std::string a79(79, 'a');
