@@ -3,12 +3,13 @@
 //   fatal      read one key, then end through fatal_exit
 //   wait       read one key (the test sends a signal instead), then end
 //   keys       show the code of each key read, until q
-//   text       draw Shift-JIS text between column markers, read a key
+//   text       draw Shift-JIS samples one by one, a key after each
 //   run CMD    run CMD through the command runner, then read one key
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/sjis_texts.h"
@@ -22,22 +23,26 @@ void show_key(zev::Console& console, unsigned char key) {
   console.write_text(line);
 }
 
-void draw_text(zev::Console& console) {
-  console.write_control("\x1b[2J");
-  console.move_to(3, 1);
-  // Each marker line must keep the bar in column 11 whatever the text.
-  console.write_text("|");
-  console.write_text(zev::sjis::kSubjectLabel);  // 6 bytes, 6 columns
-  console.write_text("   |\n");
-  console.write_text("|");
-  console.write_text(zev::sjis::kNoteMark);  // ambiguous width, 2 columns
-  console.write_text("       |\n");
-  console.write_text("|");
-  console.write_text(zev::sjis::kNoteMark.substr(0, 1));  // lead byte cut off
-  console.write_text("        |\n");
-  console.write_text("|ab\x1b[31mcd");  // an ESC in text must not colour anything
-  console.write_text("   |\n");
-  console.write_text("drawn\n");
+// Each sample alone on row 1, the cursor left behind it: its column tells
+// how wide the terminal drew the sample.
+void draw_samples(zev::Console& console) {
+  const std::string_view samples[] = {
+      zev::sjis::kSubjectLabel,             // kanji and ASCII: 6 columns
+      zev::sjis::kNoteMark,                 // ambiguous width: 2 columns
+      zev::sjis::kNoteMark.substr(0, 1),    // lead byte cut off: 1 column
+      "a\x1b[31mb",                         // ESC in text is not obeyed: 7 columns
+  };
+  int n = 0;
+  for (std::string_view sample : samples) {
+    console.write_control("\x1b[2J");
+    console.move_to(2, 1);
+    char label[32];
+    std::snprintf(label, sizeof label, "sample %d", ++n);
+    console.write_text(label);
+    console.move_to(1, 1);
+    console.write_text(sample);
+    console.read_key();
+  }
 }
 
 }  // namespace
@@ -61,8 +66,7 @@ int main(int argc, char** argv) {
       if (key == 'q') break;
     }
   } else if (mode == "text") {
-    draw_text(*console);
-    console->read_key();
+    draw_samples(*console);
   } else if (mode == "run" && argc > 2) {
     console->write_text("running\n");
     console->run_command(argv[2]);
