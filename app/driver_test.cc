@@ -24,12 +24,12 @@ class Driver : public ::testing::Test {
     dir_ = pattern;
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     setenv("XDG_CONFIG_HOME", (dir_ + "/cfg").c_str(), 1);
-    // Two articles, the second a reply to the first.
+    // A reply ahead of the article it answers: thread order turns them round.
     write("log.txt",
-          "=== <1> zev.test, ABC01234(Taro) 26/12/20 10:00, 1\x8d\x73\r\n"
-          "\x95\x57\x91\xe8: first\r\n---\r\nbody\r\n"
           "=== <2> zev.test, DEF05678(Hana) 26/12/20 11:00, 1\x8d\x73\r\n"
-          " -> <1> ABC01234\r\n\x95\x57\x91\xe8: second\r\n---\r\nbody\r\n");
+          " -> <1> ABC01234\r\n\x95\x57\x91\xe8: answer\r\n---\r\nbody\r\n"
+          "=== <1> zev.test, ABC01234(Taro) 26/12/20 10:00, 1\x8d\x73\r\n"
+          "\x95\x57\x91\xe8: question\r\n---\r\nbody\r\n");
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
@@ -62,6 +62,7 @@ TEST_F(Driver, StagesRunInOrderAndTheIndexIsDeleted) {
   ASSERT_NE(threading, std::string::npos);
   ASSERT_NE(list, std::string::npos);
   EXPECT_LT(threading, list);
+  EXPECT_LT(out.find("question"), out.find("answer"));
   EXPECT_EQ(out.substr(out.size() - 4), "\x1b[2J");
   EXPECT_EQ(console.keys_left(), 0u);  // the list took the q
   EXPECT_FALSE(exists("zev_temp.idx"));
@@ -74,6 +75,7 @@ TEST_F(Driver, ThreadOffSkipsTheThreadBuilder) {
   ScriptedConsole console("q");
   EXPECT_EQ(run(console), 0);
   EXPECT_EQ(console.output.find(sjis::kThreading), std::string::npos);
+  EXPECT_LT(console.output.find("answer"), console.output.find("question"));  // log order
   EXPECT_EQ(console.output.substr(console.output.size() - 4), "\x1b[2J");
   EXPECT_FALSE(exists("zev_temp.idx"));
 }
