@@ -2,43 +2,27 @@
 # A reply from the viewer: r, quote it, the editor from zev.cfg (a script that
 # adds a line) runs on the reply file, write it; the PADFILE then holds the
 # two templates around the heading, the quotation and the added line.
-set -euo pipefail
+set -uo pipefail
 : "${ZEV_BIN:?ZEV_BIN must name the zev binary}"
-command -v tmux >/dev/null || { echo "tmux is needed for this test" >&2; exit 1; }
+source "${ZEV_E2E_LIB:-$(dirname "$0")/lib.sh}"
+e2e_init
 
-work=$(mktemp -d)
-session="zev-reply-$$"
-cleanup() {
-  tmux kill-session -t "$session" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Waits until the pane shows text matching the pattern (grep -E).
-wait_for() {
-  local pattern=$1 i
-  for i in $(seq 1 100); do
-    if tmux capture-pane -p -t "$session" | grep -Eq -- "$pattern"; then return 0; fi
-    sleep 0.1
-  done
-  echo "timed out waiting for: $pattern" >&2
-  tmux capture-pane -p -t "$session" >&2
-  return 1
-}
-
-# Waits until the pane no longer shows text matching the pattern.
+# wait_gone SESSION TEXT: waits until TEXT has left the screen.
 wait_gone() {
-  local pattern=$1 i
-  for i in $(seq 1 100); do
-    if ! tmux capture-pane -p -t "$session" | grep -Eq -- "$pattern"; then return 0; fi
-    sleep 0.1
+  local tries=200
+  while [ $tries -gt 0 ]; do
+    if ! e2e_capture "$1" 2>/dev/null | grep -qF -- "$2"; then return 0; fi
+    sleep 0.05
+    tries=$((tries - 1))
   done
-  echo "timed out waiting for this to go: $pattern" >&2
-  tmux capture-pane -p -t "$session" >&2
+  echo "timed out waiting for '$2' to go; the screen was:" >&2
+  e2e_capture "$1" >&2
   return 1
 }
 
-cp "$ZEV_BIN" "$work/zev"
+run="$E2E_DIR/run"
+mkdir -p "$run"
+cp "$ZEV_BIN" "$run/zev"
 # One article: 標題 and 行 in Shift-JIS; CR LF line ends.
 printf '%s\r\n' \
   'junk before the first entry' \
@@ -46,8 +30,9 @@ printf '%s\r\n' \
   $'\x95\x57\x91\xe8: Hello there' \
   '---' \
   'first line' \
-  'second 100% line' >"$work/log.txt"
-cat >"$work/zev.cfg" <<'CFG'
+  'second 100% line' >"$run/log.txt"
+# The editor setting holds 14 bytes at most: a script in the run directory.
+cat >"$run/zev.cfg" <<'CFG'
 editor=./ed.sh
 padfile=pad.txt
 tempfile=reply.txt
@@ -56,26 +41,24 @@ rpl_fwd="== re $N by $H ==\n"
 rpl_in="In <$N> $I wrote about $S:\n"
 rpl_back="-- end --\n"
 CFG
-printf '#!/bin/sh\nprintf "my reply line\\n" >> "$1"\n' >"$work/ed.sh"
-chmod +x "$work/ed.sh"
+printf '#!/bin/sh\nprintf "my reply line\\n" >> "$1"\n' >"$run/ed.sh"
+chmod +x "$run/ed.sh"
 
-tmux new-session -d -s "$session" -x 80 -y 25 \
-  "cd '$work' && ./zev log.txt; echo \"status=\$?\" > '$work/status'; sleep 30"
-wait_for 'Taro'
-tmux send-keys -t "$session" Enter
-wait_for 'first line'
-tmux send-keys -t "$session" r
-wait_for 'YES.* NO +QUIT'
-tmux send-keys -t "$session" y
-wait_for 'PADFILE'
-tmux send-keys -t "$session" y
-wait_gone 'PADFILE'  # the viewer has drawn its page again
-tmux send-keys -t "$session" Escape
+E2E_CWD="$run" e2e_start main 80 24 ./zev log.txt
+e2e_wait_for main "Taro" || e2e_fail "list not shown"
+e2e_keys main Enter
+e2e_wait_for main "first line" || e2e_fail "entry not shown"
+e2e_keys main r
+e2e_wait_for main "QUIT" || e2e_fail "first question not shown"
+e2e_keys main y
+e2e_wait_for main "PADFILE" || e2e_fail "second question not shown"
+e2e_keys main y
+wait_gone main "PADFILE" || e2e_fail "viewer page not drawn again"
+e2e_keys main Escape
 sleep 0.3
-tmux send-keys -t "$session" q
-for i in $(seq 1 100); do [ -s "$work/status" ] && break; sleep 0.1; done
+e2e_keys main q
+e2e_wait_exit main || e2e_fail "zev did not end"
 
-fail=0
 expected=$(printf '%s\r\n' \
   '== re 12 by Taro ==' \
   'In <12> ABC01234 wrote about Hello there:' \
@@ -83,16 +66,9 @@ expected=$(printf '%s\r\n' \
   '> second 100% line' \
   'my reply line' \
   '-- end --' | od -An -tx1)
-actual=$(od -An -tx1 "$work/pad.txt" 2>/dev/null || true)
-if [ "$expected" != "$actual" ]; then
-  echo "PADFILE differs" >&2
-  echo "expected:$expected" >&2
-  echo "actual:  $actual" >&2
-  fail=1
-fi
-if [ -e "$work/reply.txt" ]; then echo "the reply file was not removed" >&2; fail=1; fi
-if [ "$(cat "$work/status" 2>/dev/null)" != "status=0" ]; then
-  echo "zev did not end normally: $(cat "$work/status" 2>/dev/null)" >&2
-  fail=1
-fi
-exit "$fail"
+actual=$(od -An -tx1 "$run/pad.txt" 2>/dev/null)
+e2e_check "$expected" = "$actual" "PADFILE bytes: expected$expected; got$actual"
+e2e_check ! -e "$run/reply.txt" "reply file removed"
+e2e_check "$(e2e_status main)" = 0 "exit status 0"
+e2e_check "$(e2e_stty_after main)" = "$(e2e_stty_before main)" "terminal mode as found"
+e2e_finish
