@@ -133,8 +133,8 @@ std::vector<uint32_t> GeneratorState::make_body() {
     count = prng.between(0, 3);
   } else {
     const uint64_t roll = prng.below(100);
-    count = roll < 20 ? prng.between(1, 4) : roll < 80 ? prng.between(5, 25) : roll < 95 ? prng.between(26, 60)
-                                                                                          : prng.between(61, 150);
+    count = roll < 25 ? prng.between(1, 4) : roll < 85 ? prng.between(5, 15) : roll < 97 ? prng.between(16, 40)
+                                                                                          : prng.between(41, 100);
   }
   std::vector<uint32_t> body;
   body.reserve(static_cast<size_t>(count) + 1);
