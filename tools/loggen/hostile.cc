@@ -157,7 +157,9 @@ void write_hostile(GeneratorState& state, uint64_t variant) {
         draft.kind = "no-separator";
       } else {
         std::string& sized = draft.size_line.empty() ? header : draft.size_line;
-        sized = sized.substr(0, sized.rfind(',') + 2) + "30000" + std::string(sjis::kLinesMark);
+        // More lines than the body holds: the count runs on over the next entries.
+        sized = sized.substr(0, sized.rfind(',') + 2) + std::to_string(draft.lines + state.prng.between(5, 60)) +
+                std::string(sjis::kLinesMark);
         draft.kind = "overlong-count";
       }
       break;
