@@ -64,14 +64,18 @@ for sig in TERM HUP; do
 done
 e2e_check "$(e2e_status sigTERM)" = 143 "SIGTERM: status $(e2e_status sigTERM), not death by the signal"
 
-# A command runs in the user's mode; raw again afterwards.
-e2e_start run 80 24 "$check" run "stty -g > '$E2E_DIR/inside'; echo command-ran"
+# A command runs in the user's mode; raw again afterwards. Keys typed while
+# it runs, which it leaves unread, are not taken as keys afterwards.
+e2e_start run 80 24 "$check" run "stty -g > '$E2E_DIR/inside'; echo command-ran; sleep 0.5"
+e2e_wait_for run "command-ran" || e2e_fail "run: command did not run"
+e2e_keys run z z
 e2e_wait_for run "back, ready for a key" || e2e_fail "run: did not come back"
 e2e_check "$(cat "$E2E_DIR/inside" 2>/dev/null)" = "$(e2e_stty_before run)" "run: command not in the user's mode"
 raw_while_waiting run
 e2e_keys run k
 e2e_wait_exit run || e2e_fail "run: did not end"
-e2e_capture run | grep -qF "key=6b" || e2e_fail "run: key after the command not read"
+got=$(e2e_capture run | grep -o 'key=..' | tr '\n' ' ')
+e2e_check "$got" = "key=6b " "run: keys read after the command: '$got'"
 mode_restored run
 
 # Keys as the terminal sends them: arrows in both cursor modes, swallowed
