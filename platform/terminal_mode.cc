@@ -14,7 +14,8 @@ termios g_user_mode{};
 volatile sig_atomic_t g_saved = 0;
 volatile sig_atomic_t g_raw = 0;
 
-constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// SIGPIPE too: output into a closed pipe must not leave the keyboard raw.
+constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE};
 
 // Only async-signal-safe calls: tcsetattr, sigaction, raise.
 void restore_and_die(int sig) {

@@ -19,7 +19,7 @@ void restore_user_mode();
 // True while enter_raw_mode is in effect.
 bool raw_mode_active();
 
-// SIGTERM, SIGHUP, SIGINT and SIGQUIT put the user's mode back first and
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGPIPE put the user's mode back first and
 // then end the program as the signal would have.
 void install_restore_on_signals();
 

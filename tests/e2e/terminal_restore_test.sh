@@ -51,8 +51,8 @@ e2e_wait_for fatal "fatal exit" 2 || e2e_fail "fatal: message not shown"
 e2e_capture fatal | grep -qF "key=78" || e2e_fail "fatal: key x not read"
 mode_restored fatal
 
-# Signals while a key is awaited.
-for sig in TERM HUP; do
+# Signals while a key is awaited (SIGPIPE: output into a closed pipe).
+for sig in TERM HUP PIPE; do
   s=sig$sig
   e2e_start "$s" 80 24 "$check" wait
   e2e_wait_for "$s" "ready for a key" || e2e_fail "$s: not started"
