@@ -12,38 +12,54 @@ namespace {
 constexpr size_t kRecentArticles = 48;
 constexpr size_t kHeaderWidth = 79;  // longer headers wrap their size part onto the next line
 
-int64_t take_number(GeneratorState& state, Conference& conference) {
+// The article's number; duplicate tells that it repeats an earlier one.
+int64_t take_number(GeneratorState& state, Conference& conference, bool& duplicate) {
   Prng& prng = state.prng;
-  if (!conference.recent.empty() && prng.chance(0.01)) return prng.pick(conference.recent).number;  // a duplicate
+  duplicate = !conference.recent.empty() && prng.chance(0.01);
+  if (duplicate) return prng.pick(conference.recent).number;
   if (prng.chance(0.03)) conference.skipped.push_back(conference.next_number++);  // never written
   return conference.next_number++;
+}
+
+// True once for a number that an earlier article answered ahead of time;
+// such an article starts its thread, so depths stay within the limit.
+bool answered_ahead(Conference& conference, int64_t number) {
+  auto& ahead = conference.answered_ahead;
+  for (size_t i = 0; i < ahead.size(); ++i) {
+    if (ahead[i] == number) {
+      ahead[i] = ahead.back();
+      ahead.pop_back();
+      return true;
+    }
+  }
+  return false;
 }
 
 // Chooses what the article answers (0 for none) and fills its thread node.
 int64_t choose_parent(GeneratorState& state, Conference& conference, ThreadNode& node) {
   Prng& prng = state.prng;
-  int64_t reply_to = 0;
-  if (!conference.recent.empty() && prng.chance(0.55)) {
-    for (int attempt = 0; attempt < 6; ++attempt) {
-      const ThreadNode& parent = prng.pick(conference.recent);
-      if (parent.depth < state.options.max_depth) {
-        reply_to = parent.number;
-        node.depth = parent.depth + 1;
-        node.subject = parent.subject;
-        break;
-      }
+  const uint64_t roll = prng.below(1000);
+  if (roll < 15 && !conference.skipped.empty()) return prng.pick(conference.skipped);  // not in the log
+  if (roll < 25) {
+    return conference.first_number > 60 ? conference.first_number - prng.between(1, 50)
+                                        : conference.next_number + 200;
+  }
+  if (roll < 35) {  // one that comes later
+    const int64_t later = conference.next_number + prng.between(0, 4);
+    if (conference.answered_ahead.size() < 16) conference.answered_ahead.push_back(later);
+    node.depth = 2;
+    return later;
+  }
+  if (conference.recent.empty() || !prng.chance(0.55)) return 0;
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    const ThreadNode& parent = prng.pick(conference.recent);
+    if (parent.depth < state.options.max_depth) {
+      node.depth = parent.depth + 1;
+      node.subject = parent.subject;
+      return parent.number;
     }
   }
-  const uint64_t roll = prng.below(1000);
-  if (roll < 15 && !conference.skipped.empty()) {
-    reply_to = prng.pick(conference.skipped);  // an article that is not in the log
-  } else if (roll < 25) {
-    reply_to = conference.first_number > 60 ? conference.first_number - prng.between(1, 50)
-                                            : conference.next_number + 200;
-  } else if (roll < 35) {
-    reply_to = conference.next_number + prng.between(0, 4);  // one that comes later
-  }
-  return reply_to;
+  return 0;
 }
 
 void remember(Conference& conference, const ThreadNode& node) {
@@ -99,10 +115,14 @@ ArticleDraft draft_article(GeneratorState& state, Conference& conference, DraftK
                            const std::string& raw_body) {
   Prng& prng = state.prng;
   ArticleDraft draft;
-  draft.number = take_number(state, conference);
+  bool duplicate = false;
+  draft.number = take_number(state, conference, duplicate);
   ThreadNode node{draft.number, 1, static_cast<uint32_t>(prng.below(state.vocabulary.subjects.size()))};
-  const int64_t reply_to = choose_parent(state, conference, node);
-  remember(conference, node);
+  // A repeated number and one answered ahead of time start threads of
+  // their own, so no chain grows deeper than the limit however it is read.
+  int64_t reply_to = 0;
+  if (!duplicate && !answered_ahead(conference, draft.number)) reply_to = choose_parent(state, conference, node);
+  if (!duplicate) remember(conference, node);
 
   uint64_t roll = kind == DraftKind::any ? prng.below(1000) : kind == DraftKind::sized_in_bytes ? 60 : 999;
   const bool deleted = roll < 20, moderated = roll >= 20 && roll < 30, cut = roll >= 30 && roll < 50;

@@ -50,6 +50,15 @@ int64_t count_display_lines(std::string_view raw, bool carry) {
   return walk_pieces(raw, carry, [](const char*, size_t, size_t) { return true; });
 }
 
+DisplayCount measure_display_lines(std::string_view raw, bool carry) {
+  DisplayCount result;
+  result.lines = walk_pieces(raw, carry, [&](const char*, size_t length, size_t) {
+    result.last_length = length;
+    return true;
+  });
+  return result;
+}
+
 OpenBodyCount count_until_next_header(std::string_view raw) {
   OpenBodyCount result;
   result.end = raw.size();

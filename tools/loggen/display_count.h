@@ -15,6 +15,13 @@ namespace zev::loggen {
 // right after an 80-byte piece does not count.
 int64_t count_display_lines(std::string_view raw, bool carry);
 
+// The count and the length of the last display line read (0 for none).
+struct DisplayCount {
+  int64_t lines = 0;
+  size_t last_length = 0;
+};
+DisplayCount measure_display_lines(std::string_view raw, bool carry);
+
 // Result of counting a mail body that runs up to the next "=== " line.
 struct OpenBodyCount {
   int64_t lines = 0;   // display lines counted

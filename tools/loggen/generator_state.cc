@@ -10,7 +10,7 @@ namespace zev::loggen {
 namespace {
 
 constexpr size_t kFlushBytes = size_t{4} << 20;
-constexpr size_t kPoolLines = 16384;
+constexpr size_t kPoolLines = 8192;
 
 // ASCII names in the style of the service; one pair differs only in case,
 // and several are longer than 10 bytes.

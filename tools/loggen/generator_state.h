@@ -33,6 +33,7 @@ struct Conference {
   std::vector<ThreadNode> recent;  // a ring of the latest articles
   size_t recent_next = 0;
   std::vector<int64_t> skipped;    // numbers never written, for replies to missing articles
+  std::vector<int64_t> answered_ahead;  // numbers not yet written that an article answered
 };
 
 // An article as lines of text before it is written; hostile variants edit it.

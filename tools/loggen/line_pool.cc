@@ -7,14 +7,6 @@ namespace zev::loggen {
 
 namespace {
 
-// Whether the last display line of text + LF, read from a fresh start, is
-// exactly 80 bytes long; then an empty line right after it does not count.
-bool ends_full(const std::string& text, bool carry) {
-  const std::string with_end = text + '\n';
-  // Counting with one more empty line shows it: the count stays the same.
-  return count_display_lines(with_end + '\n', carry) == count_display_lines(with_end, carry);
-}
-
 std::string make_pool_text(const Vocabulary& vocabulary, Prng& prng) {
   const uint64_t roll = prng.below(100);
   if (roll < 9) return "";
@@ -49,10 +41,13 @@ LinePool make_line_pool(const Vocabulary& vocabulary, Prng& prng, size_t count) 
       pool.signatures.push_back(static_cast<uint32_t>(i));
     }
     const std::string with_end = line.text + '\n';
-    line.carry_lines = static_cast<uint16_t>(count_display_lines(with_end, true));
-    line.plain_lines = static_cast<uint16_t>(count_display_lines(with_end, false));
-    line.carry_ends_full = ends_full(line.text, true);
-    line.plain_ends_full = ends_full(line.text, false);
+    const DisplayCount carried = measure_display_lines(with_end, true);
+    const DisplayCount plain = measure_display_lines(with_end, false);
+    line.carry_lines = static_cast<uint16_t>(carried.lines);
+    line.plain_lines = static_cast<uint16_t>(plain.lines);
+    // An empty line right after a full 80-byte display line does not count.
+    line.carry_ends_full = carried.last_length == 80;
+    line.plain_ends_full = plain.last_length == 80;
     if (line.text.rfind("> ", 0) == 0) pool.quoted.push_back(static_cast<uint32_t>(i));
     pool.lines.push_back(std::move(line));
   }

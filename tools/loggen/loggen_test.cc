@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -98,19 +99,21 @@ TEST(LoggenOutput, NormalLogsAreCp932WithCrLfOnly) {
     for (uint64_t seed : {1, 2, 3}) {
       const Generated log = generate(options_with(seed, profile, false, 400));
       ASSERT_TRUE(converts_from_cp932(log.bytes)) << seed;
-      size_t line_start = 0;
-      for (size_t i = 0; i < log.bytes.size(); ++i) {
+      size_t line_start = 0, longest = 0, bad_at = std::string::npos;
+      for (size_t i = 0; i < log.bytes.size() && bad_at == std::string::npos; ++i) {
         const unsigned char c = static_cast<unsigned char>(log.bytes[i]);
         if (c == '\n') {
-          ASSERT_TRUE(i > 0 && log.bytes[i - 1] == '\r') << "bare LF at " << i;
-          ASSERT_LT(i - line_start, 255u) << "long line at " << line_start;
+          if (i == 0 || log.bytes[i - 1] != '\r') bad_at = i;  // a bare LF
+          longest = std::max(longest, i + 1 - line_start);
           line_start = i + 1;
         } else if (c == '\r') {
-          ASSERT_TRUE(i + 1 < log.bytes.size() && log.bytes[i + 1] == '\n') << "lone CR at " << i;
-        } else {
-          ASSERT_GE(c, 0x20) << "control byte at " << i;
+          if (i + 1 == log.bytes.size() || log.bytes[i + 1] != '\n') bad_at = i;  // a lone CR
+        } else if (c < 0x20) {
+          bad_at = i;
         }
       }
+      EXPECT_EQ(bad_at, std::string::npos) << "seed " << seed;
+      EXPECT_LE(longest, 255u) << "seed " << seed;  // line end included
       EXPECT_EQ(line_start, log.bytes.size());
       EXPECT_EQ(log.entries.size(), 400u);
     }
