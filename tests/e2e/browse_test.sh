@@ -11,6 +11,7 @@ source "${ZEV_E2E_LIB:-$(dirname "$0")/lib.sh}"
 e2e_init
 unset VISUAL EDITOR ZEV_AMBIWIDTH
 
+[ -x "$ZEV_BIN" ] || { echo "no zev binary at $ZEV_BIN" >&2; exit 1; }
 log=${ZEV_SAMPLE_LOG:-$ZEV_SOURCE_DIR/examples/sample.log}
 [ -f "$log" ] || { echo "no sample log at $log" >&2; exit 1; }
 run=$E2E_DIR/run
@@ -61,8 +62,12 @@ viewer_number() { row 2 | sed -E 's/^=== <(-?[0-9]+)>.*/\1/'; }
 
 E2E_CWD=$run e2e_start "$S" 80 25 env HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config" ./zev sample.log
 
+# A test that has gone wrong stops before its waits pile up.
+stop_on_failure() { [ "$E2E_FAILURES" -eq 0 ] || e2e_finish; }
+
 # ---- open: page 0 with the cursor on row 1, resting behind its line ----
 expect_list 1 "start"
+stop_on_failure
 page0=$(screen)
 vsize=$(grep -c . <<<"$page0")
 e2e_check "$vsize" -ge 5 "the list shows at least 5 rows ($vsize)"
@@ -104,7 +109,9 @@ for r in $(seq 1 "$vsize"); do
   e2e_keys "$S" "$down"
   expect_list $((r + 1)) "$down from row $r"
   until_true 5 cursor_is "0 0" || e2e_fail "after $down the cursor rests at the top left: $(cursor)"
+  stop_on_failure
 done
+stop_on_failure
 e2e_check "$(screen)" = "$page0" "page 0 looks as it did at the start"
 
 # ---- moves across the page edge ----
@@ -116,6 +123,8 @@ until_true 10 row1_is "$first" || e2e_fail "e on row 1 of page 1 opens page 0"
 expect_list "$vsize" "e on row 1 of page 1"
 e2e_keys "$S" Up
 expect_list $((vsize - 1)) "Up"
+
+stop_on_failure
 
 # ---- view, step, page, back ----
 above=$(list_number "$(row $((vsize - 1)))")
