@@ -66,9 +66,14 @@ e2e_check "$(e2e_status sigTERM)" = 143 "SIGTERM: status $(e2e_status sigTERM), 
 
 # A command runs in the user's mode; raw again afterwards. Keys typed while
 # it runs, which it leaves unread, are not taken as keys afterwards.
-e2e_start run 80 24 "$check" run "stty -g > '$E2E_DIR/inside'; echo command-ran; sleep 0.5"
+# The command goes on once the keys are in (echoed by the terminal), at
+# the latest after 10 s.
+e2e_start run 80 24 "$check" run "stty -g > '$E2E_DIR/inside'; echo command-ran; \
+  for i in \$(seq 200); do [ -e '$E2E_DIR/go' ] && break; sleep 0.05; done"
 e2e_wait_for run "command-ran" || e2e_fail "run: command did not run"
 e2e_keys run z z
+e2e_wait_for run "zz" || e2e_fail "run: keys not typed into the command"
+touch "$E2E_DIR/go"
 e2e_wait_for run "back, ready for a key" || e2e_fail "run: did not come back"
 e2e_check "$(cat "$E2E_DIR/inside" 2>/dev/null)" = "$(e2e_stty_before run)" "run: command not in the user's mode"
 raw_while_waiting run
