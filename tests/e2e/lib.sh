@@ -13,7 +13,8 @@
 # Every test has its own tmux server (socket in its own temp dir), so tests
 # run in parallel; every wait is bounded; the server and the temp dir go
 # away on exit however the test ends. E2E_LANG sets the locale of the
-# programs started (C.UTF-8 unless set).
+# programs started (C.UTF-8 unless set), E2E_CWD the directory they start in
+# (the current one unless set). $E2E_DIR is the test's scratch directory.
 
 E2E_FAILURES=0
 E2E_DIR=
