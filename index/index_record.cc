@@ -50,7 +50,7 @@ void decode_record(const unsigned char in[kRecordSize], IndexRecord& r) {
 
 void set_text_field(char* field, size_t width, const char* text, size_t n) {
   size_t keep = cut_on_char_boundary(text, n, width - 1);
-  std::memmove(field, text, keep);
+  if (keep > 0) std::memmove(field, text, keep);  // an empty text may come without storage
   field[keep] = '\0';
 }
 
