@@ -116,6 +116,7 @@ TEST_F(ArticleViewerTest, DisplayLinesAndPaging) {
        kViewerBack},
       {"vsize below 5: no body, x draws the same page", "1\n", 1, 4, "xx\x1b", {{}, {}, {}}, kViewerBack},
       {"the log ends inside the body: empty rows count", "only\n", 3, 6, "xx", {{"only"}, {}}, kViewerBack},
+      {"vsize 65535: the rows end where the entry ends", "1\n2\n", 100, 65535, "x", {{"1", "2"}}, kViewerBack},
       {"upper-case X pages", "1\n2\n3\n", 3, 5, "XXX", {{"1"}, {"2"}, {"3"}}, kViewerBack},
       {"keypad 2 pages", "1\n2\n", 2, 5, "22", {{"1"}, {"2"}}, kViewerBack},
       {"ignored keys draw nothing", "1\n2\n", 2, 5, "qez5\r8\x1b", {{"1"}}, kViewerBack},

@@ -252,8 +252,13 @@ TEST_F(ListBrowserTest, PagesThroughMoreThan65536Records) {
   const uint32_t last_page = (n - 1) / vsize;  // 3043
   std::string keys = times(static_cast<int>(last_page), "d") + times(12, "x") + "d";
   FramedConsole& c = run(n, vsize, keys);
+  std::vector<std::string> frames = c.all_frames();
+  size_t last_page_drawn = 0;
+  for (size_t i = 0; i < frames.size(); ++i)
+    if (frames[i].rfind("\x1b[2J", 0) == 0) last_page_drawn = i;
+  EXPECT_EQ(last_page_drawn, last_page) << "one page drawn per d, none after the last page";
   ScreenModel screen;
-  for (const std::string& f : c.all_frames()) screen.feed(f);
+  for (size_t i = last_page_drawn; i < frames.size(); ++i) screen.feed(frames[i]);
   const unsigned row = n - 1 - last_page * vsize + 1;  // 11
   EXPECT_EQ(screen.reverse_rows(), std::vector<unsigned>{row});
   EXPECT_EQ(screen.text(row), format_list_line(numbered(n - 1)));
