@@ -260,6 +260,14 @@ TEST_F(LogScannerTest, FatalOpenFailuresCreateNothing) {
   EXPECT_EQ(scan_failure_message(ScanOutcome::complete), "");
 }
 
+TEST_F(LogScannerTest, LogBeyondFourGibIsRefusedBeforeAnythingIsCreated) {
+  write_file("huge.log", header(1, "0" + kGyou));
+  std::filesystem::resize_file("huge.log", (uint64_t{1} << 32) + 1);  // sparse: nothing is read
+  EXPECT_EQ(run_log_scan("huge.log", 23, options, bounds, console), ScanOutcome::log_too_large);
+  EXPECT_FALSE(std::filesystem::exists(kIndexFileName));
+  EXPECT_EQ(console.output, "");
+}
+
 TEST_F(LogScannerTest, FailedIndexWriteStopsTheScan) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   std::filesystem::create_symlink("/dev/full", kIndexFileName);
