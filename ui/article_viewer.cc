@@ -101,14 +101,22 @@ void read_body_line(ArticleViewer& v, DisplayLine& line) {
   }
 }
 
+// Writes a row's text at (row, 1). The line end of the row vsize is left
+// out: it would only move the cursor below the last row, and when vsize is
+// the terminal's height it would scroll the whole page up by one row.
+void write_row(ArticleViewer& v, uint32_t row, std::string_view text) {
+  if (row == v.settings.vsize && !text.empty() && text.back() == '\n') text.remove_suffix(1);
+  v.console.move_to(row, 1);
+  v.console.write_text(text);
+}
+
 // Rows 5 to vsize, one display line each, until the entry's lines are shown.
 void draw_body(ArticleViewer& v) {
   DisplayLine line;
   for (uint32_t row = kFirstBodyRow; row <= v.settings.vsize; ++row) {
     if (v.state.count >= v.entry.lines) break;  // the entry has ended
     read_body_line(v, line);
-    v.console.move_to(row, 1);
-    v.console.write_text(std::string_view(line.bytes, line.length));
+    write_row(v, row, std::string_view(line.bytes, line.length));
   }
 }
 
@@ -119,8 +127,7 @@ void draw_status_line(ArticleViewer& v) {
   size_t n = 0;
   while (v.log.read_line(buf, kStatusPieceBytes, n) == ReadStatus::ok) {
     if (begins_with(buf, n, "... <") || begins_with(buf, n, "---") || begins_with(buf, n, sjis::kNoteMark)) {
-      v.console.move_to(kFirstBodyRow, 1);
-      v.console.write_text(std::string_view(buf, n));
+      write_row(v, kFirstBodyRow, std::string_view(buf, n));
       return;
     }
   }

@@ -27,6 +27,7 @@ class ArticleViewerTest : public testing::ScreenTest {
   // Writes log as the log file (CR LF line ends) and shows entry on keys.
   int view(const IndexRecord& entry, const std::string& log, uint16_t vsize, const std::string& keys) {
     testing::write_log("test.log", log);
+    log_.close();
     EXPECT_TRUE(log_.open("test.log"));
     settings_.vsize = vsize;
     console_ = std::make_unique<FramedConsole>(keys);
@@ -81,6 +82,15 @@ TEST_F(ArticleViewerTest, PageBytesExactlyWithHeaderBandAndPercentSigns) {
             std::string::npos);
 }
 
+// A line end on the last row would scroll a terminal of vsize rows.
+TEST_F(ArticleViewerTest, TheLastRowGetsNoLineEnd) {
+  view(entry_with(3), article("one\ntwo\nthree\n"), 6, "\x1b");
+  const std::string frame = console_->all_frames()[0];
+  EXPECT_EQ(frame.substr(frame.find("\x1b[m")), "\x1b[m\x1b[5;1H\x1b[5;1Hone\n\x1b[6;1Htwo\x1b[1;1H");
+  view(entry_with(-1), "=== <1> c, I(h) 1\n" + kDeleted + "\n", 5, "\x1b");
+  EXPECT_NE(console_->all_frames()[0].find("\x1b[5;1H" + kDeleted + "\x1b[1;1H"), std::string::npos);
+}
+
 TEST_F(ArticleViewerTest, SubjectIsCutAndPaddedTo74Bytes) {
   IndexRecord e = entry_with(0);
   std::string subject = std::string(73, 's') + kKanji;  // 75 bytes: the cut splits 漢
@@ -133,7 +143,6 @@ TEST_F(ArticleViewerTest, DisplayLinesAndPaging) {
     EXPECT_EQ(view(entry_with(k.lines), article(k.body), k.vsize, k.keys), k.result);
     EXPECT_EQ(pages(), k.pages);
     EXPECT_EQ(console_->keys_left(), 0u);
-    log_.close();
   }
 }
 
@@ -203,7 +212,6 @@ TEST_F(ArticleViewerTest, StatusLineForNegativeLines) {
     screen.feed(frames[0]);
     EXPECT_EQ(screen.text(5), k.row5);
     EXPECT_EQ(frames[1], "") << "x leaves at once";
-    log_.close();
   }
 }
 
@@ -231,7 +239,6 @@ TEST_F(ArticleViewerTest, ReplyAndCommentKeysDrawTheSamePageAgain) {
     if (!mail) {
       EXPECT_EQ(frames[5], frames[1]) << "after c";
     }
-    log_.close();
   }
 }
 
