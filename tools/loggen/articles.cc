@@ -82,22 +82,26 @@ std::string render_body(const GeneratorState& state, const ArticleDraft& draft) 
 
 void set_header(GeneratorState& state, ArticleDraft& draft, const std::string& name, const Author& author,
                 int64_t count, bool in_bytes) {
-  draft.header = "=== <" + std::to_string(draft.number) + "> " + name + ", " + author.id + "(" + author.handle + ")";
-  const std::string size = state.date_text() + ", " + std::to_string(count) +
-                           std::string(in_bytes ? sjis::kBytes : sjis::kLinesMark);
-  if (draft.header.size() + 1 + size.size() > kHeaderWidth || state.prng.chance(0.04)) {
-    draft.header += ' ';
-    draft.size_line = "   " + size;
+  std::string& header = draft.header;
+  header.reserve(96);
+  header.append("=== <").append(std::to_string(draft.number)).append("> ").append(name).append(", ");
+  header.append(author.id).append("(").append(author.handle).append(")");
+  std::string size = state.date_text();
+  size.append(", ").append(std::to_string(count)).append(in_bytes ? sjis::kBytes : sjis::kLinesMark);
+  if (header.size() + 1 + size.size() > kHeaderWidth || state.prng.chance(0.04)) {
+    header += ' ';
+    draft.size_line.append("   ").append(size);
   } else {
-    draft.header += ' ' + size;
+    header.append(" ").append(size);
   }
 }
 
 std::string reply_line(GeneratorState& state, int64_t reply_to) {
-  std::string line = (state.prng.chance(0.85) ? " -> <" : " => <") + std::to_string(reply_to) + ">";
+  std::string line(state.prng.chance(0.85) ? " -> <" : " => <");
+  line.append(std::to_string(reply_to)).append(">");
   if (state.prng.chance(0.5)) {
     const Author& parent = state.pick_author();
-    line += " " + parent.id + "(" + parent.handle + ")";
+    line.append(" ").append(parent.id).append("(").append(parent.handle).append(")");
   }
   return line;
 }
@@ -111,10 +115,10 @@ Conference& pick_conference(GeneratorState& state) {
   return state.conferences[static_cast<size_t>(a < b ? a : b)];
 }
 
-ArticleDraft draft_article(GeneratorState& state, Conference& conference, DraftKind kind,
-                           const std::string& raw_body) {
+void draft_article(GeneratorState& state, Conference& conference, ArticleDraft& draft, DraftKind kind,
+                   const std::string& raw_body) {
   Prng& prng = state.prng;
-  ArticleDraft draft;
+  draft.clear();
   bool duplicate = false;
   draft.number = take_number(state, conference, duplicate);
   ThreadNode node{draft.number, 1, static_cast<uint32_t>(prng.below(state.vocabulary.subjects.size()))};
@@ -129,7 +133,7 @@ ArticleDraft draft_article(GeneratorState& state, Conference& conference, DraftK
   const bool in_bytes = (roll >= 50 && roll < 90) || (cut && prng.chance(0.25));
   draft.has_body = !(deleted || moderated || cut);
   if (draft.has_body) {
-    draft.body = state.make_body();
+    state.make_body(draft.body);
     draft.raw_body = raw_body;
   }
   int64_t count = 0;
@@ -144,32 +148,32 @@ ArticleDraft draft_article(GeneratorState& state, Conference& conference, DraftK
   set_header(state, draft, conference.name, state.pick_author(), count, in_bytes);
 
   if (reply_to != 0) {
-    if (prng.chance(0.02)) draft.header_part.push_back(reply_line(state, reply_to + 1));  // the later line wins
-    draft.header_part.push_back(reply_line(state, reply_to));
+    if (prng.chance(0.02)) draft.add_line(reply_line(state, reply_to + 1));  // the later line wins
+    draft.add_line(reply_line(state, reply_to));
   }
   if (deleted) {
-    draft.header_part.emplace_back(sjis::kDeletedByAuthor);
+    draft.add_line(sjis::kDeletedByAuthor);
     draft.kind = "deleted", draft.lines = -1;
-    return draft;
+    return;
   }
   if (moderated) {
-    draft.header_part.push_back(std::string(sjis::kModerator) + state.vocabulary.moderator_rest);
+    draft.add_line(std::string(sjis::kModerator) + state.vocabulary.moderator_rest);
     draft.kind = "moderated", draft.lines = -2;
-    return draft;
+    return;
   }
   if (prng.chance(0.95)) {
-    draft.header_part.push_back(std::string(sjis::kSubjectLabel) + (node.depth > 1 ? state.vocabulary.reply_mark : "") +
-                                state.vocabulary.subjects[node.subject]);
+    draft.header_part.append(sjis::kSubjectLabel);
+    if (node.depth > 1) draft.header_part.append(state.vocabulary.reply_mark);
+    draft.add_line(state.vocabulary.subjects[node.subject]);
   }
   if (cut) {
-    draft.header_part.push_back("... <" + std::to_string(draft.number) + ">" + state.vocabulary.cut_rest);
+    draft.add_line("... <" + std::to_string(draft.number) + ">" + state.vocabulary.cut_rest);
     draft.kind = "cut", draft.lines = in_bytes ? -4 : -3;
-    return draft;
+    return;
   }
-  draft.header_part.emplace_back("---");
+  draft.add_line("---");
   draft.kind = in_bytes ? "bytes" : "article";
   draft.lines = in_bytes ? -4 : count;
-  return draft;
 }
 
 void write_article(GeneratorState& state, const ArticleDraft& draft) {
@@ -182,7 +186,7 @@ void write_article(GeneratorState& state, const ArticleDraft& draft) {
   entry.lines = draft.lines;
   state.put_line(draft.header);
   if (!draft.size_line.empty()) state.put_line(draft.size_line);
-  for (const std::string& line : draft.header_part) state.put_line(line);
+  state.put(draft.header_part);
   if (draft.has_body) {
     entry.body_start = static_cast<int64_t>(state.position());
     for (uint32_t index : draft.body) state.put_line(state.pool.lines[index].text);

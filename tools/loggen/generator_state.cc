@@ -68,6 +68,7 @@ GeneratorState::GeneratorState(const Options& opts, const ByteSink& byte_sink, c
   pool = make_line_pool(vocabulary, prng, kPoolLines);
   authors = make_authors(vocabulary, prng);
   conferences = make_conferences(options.conferences, prng);
+  if (options.adversarial) make_hostile_sources(*this);
   clock.month = static_cast<int>(prng.between(1, 12));
   clock.day = static_cast<int>(prng.between(1, 28));
   buffer.reserve(kFlushBytes + (size_t{1} << 20));
@@ -127,7 +128,7 @@ const Author& GeneratorState::pick_author() {
   return authors[static_cast<size_t>(prng.below(prng.below(authors.size()) + 1))];
 }
 
-std::vector<uint32_t> GeneratorState::make_body() {
+void GeneratorState::make_body(std::vector<uint32_t>& body) {
   int64_t count = 0;
   if (options.profile == Profile::small) {
     count = prng.between(0, 3);
@@ -136,8 +137,7 @@ std::vector<uint32_t> GeneratorState::make_body() {
     count = roll < 25 ? prng.between(1, 4) : roll < 85 ? prng.between(5, 15) : roll < 97 ? prng.between(16, 40)
                                                                                           : prng.between(41, 100);
   }
-  std::vector<uint32_t> body;
-  body.reserve(static_cast<size_t>(count) + 1);
+  body.clear();
   if (count > 2 && prng.chance(0.25)) {
     const int64_t quoted = prng.between(1, 4);
     for (int64_t i = 0; i < quoted && static_cast<int64_t>(body.size()) < count; ++i) body.push_back(prng.pick(pool.quoted));
@@ -145,7 +145,6 @@ std::vector<uint32_t> GeneratorState::make_body() {
   const uint64_t generic = pool.lines.size() - pool.signatures.size();
   while (static_cast<int64_t>(body.size()) < count) body.push_back(static_cast<uint32_t>(prng.below(generic)));
   if (count > 3 && prng.chance(0.15)) body.back() = prng.pick(pool.signatures);
-  return body;
 }
 
 }  // namespace zev::loggen

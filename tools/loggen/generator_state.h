@@ -40,7 +40,7 @@ struct Conference {
 struct ArticleDraft {
   std::string header;                    // header line, no line end
   std::string size_line;                 // the size line when the header ends after ")" and a byte
-  std::vector<std::string> header_part;  // lines up to and including "---" or an ending line
+  std::string header_part;               // lines, each with CR LF, up to and including "---" or an ending line
   bool has_body = false;                 // a body follows the header part
   std::vector<uint32_t> body;            // pool lines
   std::string raw_body;                  // raw bytes written after the pool lines
@@ -48,6 +48,21 @@ struct ArticleDraft {
   bool known = true;                     // false: lines and body are not promised
   int64_t number = 0;
   int64_t lines = 0;                     // lines value the index should hold
+
+  void add_line(std::string_view line) { header_part.append(line).append("\r\n"); }
+  void add_line_first(std::string_view line) { header_part.insert(0, std::string(line) + "\r\n"); }
+  // Empties every field but keeps the buffers, so drafts allocate rarely.
+  void clear() {
+    header.clear();
+    size_line.clear();
+    header_part.clear();
+    has_body = false;
+    body.clear();
+    raw_body.clear();
+    kind.clear();
+    known = true;
+    number = lines = 0;
+  }
 };
 
 // Which kinds draft_article may choose.
@@ -92,18 +107,29 @@ struct GeneratorState {
 
   std::string date_text();          // "98/01/02 12:34", advancing
   const Author& pick_author();
-  std::vector<uint32_t> make_body();
+  // Fills body with the pool lines of a new body.
+  void make_body(std::vector<uint32_t>& body);
+
+  // Sources that hostile entries cut their long texts and junk from.
+  std::string long_text_source;          // valid text, thousands of bytes
+  std::vector<uint32_t> long_text_starts;  // character starts in its first half
+  std::string junk_source;               // binary junk, every byte value but 0x1A
+
+  ArticleDraft draft;              // reused for every article
+  std::vector<uint32_t> mail_body; // reused for every mail entry
 };
 
 // Writers, one per entry kind.
 // A new article of the conference, answering an earlier one or not; raw_body
 // is appended to its body and counted in its size.
-ArticleDraft draft_article(GeneratorState& state, Conference& conference, DraftKind kind = DraftKind::any,
-                           const std::string& raw_body = {});
+void draft_article(GeneratorState& state, Conference& conference, ArticleDraft& draft,
+                   DraftKind kind = DraftKind::any, const std::string& raw_body = {});
 Conference& pick_conference(GeneratorState& state);
 void write_article(GeneratorState& state, const ArticleDraft& draft);
 void write_mail(GeneratorState& state);
 void write_stray(GeneratorState& state);
+// Fills the long-text and junk sources of the state.
+void make_hostile_sources(GeneratorState& state);
 // Writes one malformed or hostile entry; variant picks which (cycled by the caller).
 void write_hostile(GeneratorState& state, uint64_t variant);
 inline constexpr uint64_t kHostileVariants = 18;

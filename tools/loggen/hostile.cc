@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/shift_jis.h"
 #include "platform/sjis_texts.h"
 #include "tools/loggen/generator_state.h"
 #include "tools/loggen/text_maker.h"
@@ -22,28 +23,20 @@ void erase_all(std::string& text, char c, size_t from = 0) {
              text.end());
 }
 
+// Valid text of exactly length bytes, cut from the long-text source.
 std::string long_text(GeneratorState& state, size_t length) {
-  return make_exact_line(state.vocabulary, state.prng, length);
+  const size_t start = state.prng.pick(state.long_text_starts);
+  std::string text = state.long_text_source.substr(start, length);
+  cut_text(text, length);
+  text.append(length - text.size(), '.');
+  return text;
 }
 
-// Bytes of every value but 0x1A (which would end the log for text readers),
-// with terminal escape sequences and NULs among them.
+// A slice of the junk source, with terminal escape sequences and NULs.
 std::string binary_junk(GeneratorState& state) {
-  static constexpr std::string_view kEscapes[] = {"\x1b[2J", "\x1b[31;1m", "\x1b]0;pwned\x07", "\x1b[6n",
-                                                  "\x1bP+q\x1b\\", "\x1b[?1049h", "\x9b" "31m"};
-  std::string junk;
-  const int64_t length = state.prng.between(16, 600);
-  while (static_cast<int64_t>(junk.size()) < length) {
-    if (state.prng.chance(0.05)) {
-      junk += state.prng.pick(kEscapes);
-    } else if (state.prng.chance(0.05)) {
-      junk += '\0';
-    } else {
-      const char c = static_cast<char>(state.prng.below(256));
-      if (c != '\x1a') junk += c;
-    }
-  }
-  return junk + "\r\n";
+  const size_t length = static_cast<size_t>(state.prng.between(16, 600));
+  const size_t start = static_cast<size_t>(state.prng.below(state.junk_source.size() - length));
+  return state.junk_source.substr(start, length) + "\r\n";
 }
 
 std::string with_lone_crs(GeneratorState& state, std::string text) {
@@ -91,12 +84,37 @@ void write_odd_mail(GeneratorState& state) {
   }
   state.put_line(std::string(sjis::kSubjectLabel) + state.prng.pick(state.vocabulary.subjects));
   state.put_line("---");
-  for (uint32_t index : state.make_body()) state.put_line(state.pool.lines[index].text);
+  state.make_body(state.mail_body);
+  for (uint32_t index : state.mail_body) state.put_line(state.pool.lines[index].text);
   state.record(entry);
   ++state.entries;
 }
 
 }  // namespace
+
+void make_hostile_sources(GeneratorState& state) {
+  Prng& prng = state.prng;
+  std::string& text = state.long_text_source;
+  append_sentence_text(state.vocabulary, prng, 8192, text);
+  for (size_t i = 0; i < text.size() / 2;) {
+    state.long_text_starts.push_back(static_cast<uint32_t>(i));
+    i += is_lead_byte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  }
+  // Bytes of every value but 0x1A, which would end the log for text readers.
+  static constexpr std::string_view kEscapes[] = {"\x1b[2J", "\x1b[31;1m", "\x1b]0;pwned\x07", "\x1b[6n",
+                                                  "\x1bP+q\x1b\\", "\x1b[?1049h", "\x9b" "31m"};
+  std::string& junk = state.junk_source;
+  while (junk.size() < 65536) {
+    if (prng.chance(0.02)) {
+      junk += prng.pick(kEscapes);
+    } else if (prng.chance(0.02)) {
+      junk += '\0';
+    } else {
+      const char c = static_cast<char>(prng.below(256));
+      if (c != '\x1a') junk += c;
+    }
+  }
+}
 
 void write_hostile(GeneratorState& state, uint64_t variant) {
   if (variant == 14) return write_odd_mail(state);
@@ -110,7 +128,8 @@ void write_hostile(GeneratorState& state, uint64_t variant) {
     case 17: raw = long_text(state, static_cast<size_t>(state.prng.between(256, 3000))) + "\r\n"; break;
     default: break;
   }
-  ArticleDraft draft = draft_article(state, conference, kind, raw);
+  ArticleDraft& draft = state.draft;
+  draft_article(state, conference, draft, kind, raw);
   draft.known = false;
   std::string& header = draft.header;
   const size_t close = header.find(')');
@@ -129,8 +148,8 @@ void write_hostile(GeneratorState& state, uint64_t variant) {
       draft.kind = "long-header";
       break;
     case 8:
-      draft.header_part.insert(draft.header_part.begin(), std::string(sjis::kSubjectLabel) + long_text(state, 400));
-      draft.header_part.insert(draft.header_part.begin(), long_text(state, 255));
+      draft.add_line_first(std::string(sjis::kSubjectLabel) + long_text(state, 400));
+      draft.add_line_first(long_text(state, 255));
       draft.kind = "long-subject";
       break;
     case 9: header = with_lone_crs(state, header); draft.kind = "lone-cr"; break;
@@ -138,22 +157,22 @@ void write_hostile(GeneratorState& state, uint64_t variant) {
     case 11:
       draft.number = state.prng.between(32768, 250000);
       header = "=== <" + std::to_string(draft.number) + header.substr(header.find('>'));
-      draft.header_part.insert(draft.header_part.begin(), " -> <" + std::to_string(state.prng.between(32768, 99999)) + ">");
+      draft.add_line_first(" -> <" + std::to_string(state.prng.between(32768, 99999)) + ">");
       draft.kind = "big-number";
       break;
     case 12:
       header = "=== <-" + std::to_string(state.prng.between(1, 40000)) + header.substr(header.find('>'));
-      draft.header_part.insert(draft.header_part.begin(), " -> < \t" + std::to_string(state.prng.between(1, 99)) + ">");
-      draft.header_part.insert(draft.header_part.begin(), " => <-" + std::to_string(state.prng.between(1, 99)) + ">");
-      draft.header_part.insert(draft.header_part.begin(), " -> <+" + std::to_string(state.prng.between(1, 99)) + ">");
+      draft.add_line_first(" -> < \t" + std::to_string(state.prng.between(1, 99)) + ">");
+      draft.add_line_first(" => <-" + std::to_string(state.prng.between(1, 99)) + ">");
+      draft.add_line_first(" -> <+" + std::to_string(state.prng.between(1, 99)) + ">");
       draft.kind = "negative-number";
       break;
     case 13: draft.kind = "header-in-body"; break;
     case 15: draft.kind = "bad-sjis"; break;
     case 16:
       if (state.prng.chance(0.5)) {  // runs on into the next entry
-        draft.header_part.erase(std::remove(draft.header_part.begin(), draft.header_part.end(), "---"),
-                                draft.header_part.end());
+        const std::string_view separator = "---\r\n";
+        if (draft.header_part.ends_with(separator)) draft.header_part.resize(draft.header_part.size() - separator.size());
         draft.kind = "no-separator";
       } else {
         std::string& sized = draft.size_line.empty() ? header : draft.size_line;

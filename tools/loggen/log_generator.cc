@@ -24,7 +24,8 @@ void write_entry(GeneratorState& state, uint64_t& hostile_count) {
   } else if (state.prng.chance(state.options.mail_fraction)) {
     write_mail(state);
   } else {
-    write_article(state, draft_article(state, pick_conference(state)));
+    draft_article(state, pick_conference(state), state.draft);
+    write_article(state, state.draft);
   }
 }
 
@@ -32,7 +33,8 @@ void write_entry(GeneratorState& state, uint64_t& hostile_count) {
 void write_truncated_entry(GeneratorState& state) {
   state.close_open_mail();
   const uint64_t start = state.buffer.size();
-  ArticleDraft draft = draft_article(state, pick_conference(state), DraftKind::sized_in_lines);
+  ArticleDraft& draft = state.draft;
+  draft_article(state, pick_conference(state), draft, DraftKind::sized_in_lines);
   draft.known = false;
   draft.kind = "hostile-truncated";
   write_article(state, draft);

@@ -48,7 +48,8 @@ void write_mail(GeneratorState& state) {
   entry.offset = state.position();
   entry.number = state.next_mail_number++;
   const std::string start = "=== <" + std::to_string(entry.number) + "> inbox, " + state.date_text() + "  ";
-  const std::vector<uint32_t> body = state.make_body();
+  std::vector<uint32_t>& body = state.mail_body;
+  state.make_body(body);
   if (prng.chance(0.5)) {
     // Sized in lines: pieces of 80 bytes, no byte carried.
     const Author& author = state.pick_author();
