@@ -4,26 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace zev {
 
 namespace {
-constexpr size_t kWriteBuffer = 1 << 16;
-
-bool write_all(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
+constexpr size_t kBufferSize = size_t{1} << 16;
+// A read that does not continue the cached bytes fetches only this much, so
+// reading records here and there does not cost a whole buffer each.
+constexpr size_t kRandomReadSize = 4096;
+constexpr uint64_t kMaxPosition = static_cast<uint64_t>(std::numeric_limits<off_t>::max());
 }  // namespace
 
 BinaryFile::~BinaryFile() { close(); }
@@ -38,7 +31,9 @@ bool BinaryFile::open(const std::string& path, OpenMode mode) {
     case OpenMode::read_write_create: flags |= O_RDWR | O_CREAT; break;
   }
   fd_ = ::open(path.c_str(), flags, 0666);
+  position_ = fd_position_ = 0;
   write_failed_ = false;
+  read_length_ = write_length_ = 0;
   return fd_ >= 0;
 }
 
@@ -47,70 +42,161 @@ bool BinaryFile::close() {
   bool ok = flush();
   if (::close(fd_) != 0) ok = false;
   fd_ = -1;
-  pending_.clear();
-  return ok && !write_failed_;
+  read_length_ = write_length_ = 0;
+  return ok;
+}
+
+// The descriptor is moved only when it does not already stand at `at`, so
+// sequential use works on pipes and terminals too.
+bool BinaryFile::system_read_at(uint64_t at, char* data, size_t n, size_t& got) {
+  got = 0;
+  if (fd_position_ != at) {
+    if (::lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) return false;
+    fd_position_ = at;
+  }
+  while (got < n) {
+    ssize_t r = ::read(fd_, data + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return got > 0;
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+    fd_position_ += static_cast<uint64_t>(r);
+  }
+  return true;
+}
+
+bool BinaryFile::system_write_at(uint64_t at, const char* data, size_t n) {
+  if (fd_position_ != at) {
+    if (::lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) return false;
+    fd_position_ = at;
+  }
+  while (n > 0) {
+    ssize_t w = ::write(fd_, data, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    data += w;
+    n -= static_cast<size_t>(w);
+    fd_position_ += static_cast<uint64_t>(w);
+  }
+  return true;
 }
 
 bool BinaryFile::flush() {
   if (fd_ < 0) return false;
-  if (pending_.empty()) return !write_failed_;
-  bool ok = write_all(fd_, pending_.data(), pending_.size());
-  pending_.clear();
-  if (!ok) write_failed_ = true;
-  return ok;
+  if (write_length_ > 0) {
+    if (!system_write_at(write_origin_, write_buffer_.get(), write_length_)) write_failed_ = true;
+    write_length_ = 0;
+  }
+  return !write_failed_;
+}
+
+// Fills the read cache from the current position: a whole buffer when the
+// reading continues where the cache ended, else just enough for `wanted`.
+bool BinaryFile::refill(size_t wanted) {
+  if (!read_cache_) read_cache_.reset(new char[kBufferSize]);
+  bool sequential = read_length_ > 0 && position_ == read_origin_ + read_length_;
+  size_t amount = sequential ? kBufferSize : std::min(kBufferSize, std::max(wanted, kRandomReadSize));
+  read_length_ = 0;
+  if (write_length_ > 0 && !flush()) return false;
+  read_origin_ = position_;
+  size_t got = 0;
+  if (!system_read_at(position_, read_cache_.get(), amount, got)) return false;
+  read_length_ = got;
+  return true;
 }
 
 long long BinaryFile::read(void* data, size_t n) {
-  if (fd_ < 0 || !flush()) return -1;
-  size_t got = 0;
-  char* p = static_cast<char*>(data);
-  while (got < n) {
-    ssize_t r = ::read(fd_, p + got, n - got);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return got > 0 ? static_cast<long long>(got) : -1;
+  if (fd_ < 0) return -1;
+  char* out = static_cast<char*>(data);
+  size_t done = 0;
+  while (done < n) {
+    bool cached = position_ >= read_origin_ && position_ < read_origin_ + read_length_;
+    if (!cached) {
+      size_t left = n - done;
+      if (left >= kBufferSize) {
+        // Large reads go straight to the caller.
+        if (write_length_ > 0 && !flush()) return done > 0 ? static_cast<long long>(done) : -1;
+        size_t got = 0;
+        bool ok = system_read_at(position_, out + done, left, got);
+        done += got;
+        position_ += got;
+        if (!ok && done == 0) return -1;
+        break;
+      }
+      if (!refill(left)) return done > 0 ? static_cast<long long>(done) : -1;
+      if (read_length_ == 0) break;  // end of file
+      continue;
     }
-    if (r == 0) break;
-    got += static_cast<size_t>(r);
+    size_t from = static_cast<size_t>(position_ - read_origin_);
+    size_t take = std::min(n - done, read_length_ - from);
+    std::memcpy(out + done, read_cache_.get() + from, take);
+    done += take;
+    position_ += take;
   }
-  return static_cast<long long>(got);
+  return static_cast<long long>(done);
 }
 
 bool BinaryFile::read_exact(void* data, size_t n) { return read(data, n) == static_cast<long long>(n); }
 
+// Keeps the cached bytes equal to the file after a write of n bytes at the
+// current position.
+void BinaryFile::patch_read_cache(const char* data, size_t n) {
+  uint64_t cache_end = read_origin_ + read_length_;
+  uint64_t from = std::max(position_, read_origin_);
+  uint64_t to = std::min(position_ + n, cache_end);
+  if (read_length_ == 0 || from >= to) return;
+  std::memcpy(read_cache_.get() + (from - read_origin_), data + (from - position_), static_cast<size_t>(to - from));
+}
+
 bool BinaryFile::write(const void* data, size_t n) {
   if (fd_ < 0 || write_failed_) return false;
-  pending_.append(static_cast<const char*>(data), n);
-  if (pending_.size() >= kWriteBuffer) return flush();
+  if (n > kMaxPosition - position_) return false;
+  const char* in = static_cast<const char*>(data);
+  patch_read_cache(in, n);
+  if (write_length_ > 0 && (position_ != write_origin_ + write_length_ || write_length_ + n > kBufferSize)) {
+    if (!flush()) return false;
+  }
+  if (n >= kBufferSize) {
+    if (!system_write_at(position_, in, n)) {
+      write_failed_ = true;
+      return false;
+    }
+  } else {
+    if (!write_buffer_) write_buffer_.reset(new char[kBufferSize]);
+    if (write_length_ == 0) write_origin_ = position_;
+    std::memcpy(write_buffer_.get() + write_length_, in, n);
+    write_length_ += n;
+  }
+  position_ += n;
   return true;
 }
 
 bool BinaryFile::seek(uint64_t position) {
-  if (fd_ < 0 || !flush()) return false;
-  return ::lseek(fd_, static_cast<off_t>(position), SEEK_SET) >= 0;
+  if (fd_ < 0 || position > kMaxPosition) return false;
+  position_ = position;
+  return true;
 }
 
 bool BinaryFile::seek_end() {
-  if (fd_ < 0 || !flush()) return false;
-  return ::lseek(fd_, 0, SEEK_END) >= 0;
-}
-
-uint64_t BinaryFile::tell() {
-  if (fd_ < 0) return 0;
-  off_t at = ::lseek(fd_, 0, SEEK_CUR);
-  return at < 0 ? 0 : static_cast<uint64_t>(at) + pending_.size();
+  if (fd_ < 0) return false;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return false;
+  position_ = std::max(static_cast<uint64_t>(st.st_size), write_length_ > 0 ? write_origin_ + write_length_ : 0);
+  return true;
 }
 
 uint64_t BinaryFile::size() {
-  if (fd_ < 0 || !flush()) return 0;
+  if (fd_ < 0) return 0;
   struct stat st;
   if (::fstat(fd_, &st) != 0) return 0;
-  return static_cast<uint64_t>(st.st_size);
+  return std::max(static_cast<uint64_t>(st.st_size), write_length_ > 0 ? write_origin_ + write_length_ : 0);
 }
 
 bool BinaryFile::truncate(uint64_t length) {
-  if (fd_ < 0 || !flush()) return false;
-  return ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+  if (fd_ < 0 || length > kMaxPosition || !flush()) return false;
+  if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) return false;
+  if (read_origin_ + read_length_ > length) read_length_ = length > read_origin_ ? static_cast<size_t>(length - read_origin_) : 0;
+  return true;
 }
 
 }  // namespace zev

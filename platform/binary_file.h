@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace zev {
@@ -15,8 +16,10 @@ enum class OpenMode {
   read_write_create,  // as read_write, created empty when it does not exist
 };
 
-// A file handle with buffered writes. Every call reports failure instead of
-// throwing; positions are raw byte offsets from the start of the file.
+// A file handle with buffered reads and writes. Every call reports failure
+// instead of throwing; positions are raw byte offsets from the start of the
+// file, and what a read returns always reflects every write made before it.
+// A failed write makes every later write, flush and close fail too.
 class BinaryFile {
  public:
   BinaryFile() = default;
@@ -27,7 +30,7 @@ class BinaryFile {
   // Opens path in the given mode; false when the system refuses.
   bool open(const std::string& path, OpenMode mode);
   bool is_open() const { return fd_ >= 0; }
-  // Flushes and closes; false when a buffered write failed.
+  // Flushes and closes; false when a write failed at any time since open.
   bool close();
 
   // Reads up to n bytes at the current position; returns the count read,
@@ -35,23 +38,45 @@ class BinaryFile {
   long long read(void* data, size_t n);
   // Reads exactly n bytes; false at end of file or on error.
   bool read_exact(void* data, size_t n);
-  // Writes n bytes at the current position; false on error.
+  // Writes n bytes at the current position; false on error. The bytes may
+  // wait in the buffer: a failure to store them shows at flush or close.
   bool write(const void* data, size_t n);
-  // Writes any buffered bytes; false on error.
+  // Hands any buffered bytes to the system; false on error.
   bool flush();
 
+  // Moves the position; beyond the end is allowed (a write there extends
+  // the file). No system call is made here.
   bool seek(uint64_t position);
   bool seek_end();
-  uint64_t tell();
-  // The file's size in bytes (buffered writes included).
+  // The current position.
+  uint64_t tell() const { return position_; }
+  // The file's size in bytes (buffered writes included); 0 on error.
   uint64_t size();
-  // Cuts or extends the file to length bytes.
+  // Cuts or extends the file to length bytes; the position is kept.
   bool truncate(uint64_t length);
 
  private:
+  bool system_read_at(uint64_t at, char* data, size_t n, size_t& got);
+  bool system_write_at(uint64_t at, const char* data, size_t n);
+  bool refill(size_t wanted);
+  void patch_read_cache(const char* data, size_t n);
+
   int fd_ = -1;
-  std::string pending_;  // bytes written but not yet handed to the system
+  uint64_t position_ = 0;      // the logical position
+  uint64_t fd_position_ = 0;   // where the descriptor stands
   bool write_failed_ = false;
+
+  // Bytes of the file at [read_origin_, read_origin_ + read_length_), kept
+  // equal to the file's logical contents: writes patch them.
+  std::unique_ptr<char[]> read_cache_;
+  uint64_t read_origin_ = 0;
+  size_t read_length_ = 0;
+
+  // Bytes written at [write_origin_, write_origin_ + write_length_), not yet
+  // handed to the system.
+  std::unique_ptr<char[]> write_buffer_;
+  uint64_t write_origin_ = 0;
+  size_t write_length_ = 0;
 };
 
 }  // namespace zev

@@ -4,17 +4,90 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zev {
 
 namespace {
-constexpr size_t kBufferSize = 1 << 20;
+constexpr size_t kBufferSize = kTextReaderBufferSize;
+// The copy loads up to 128 bytes from any valid position, so the buffer has
+// that much room behind its last byte.
+constexpr size_t kLoadSlack = 128;
 constexpr char kTextEnd = 0x1A;
+
+#if defined(__SSE2__)
+// Bit i set when byte i of the 16 in v is CR, LF or 0x1A.
+inline uint64_t special_bits(__m128i v) {
+  const __m128i cr = _mm_set1_epi8(0x0D);
+  // LF (0x0A) and 0x1A differ only in bit 4: one compare finds both.
+  const __m128i bit4 = _mm_set1_epi8(0x10);
+  const __m128i lf_or_end = _mm_set1_epi8(0x1A);
+  __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(_mm_or_si128(v, bit4), lf_or_end));
+  return static_cast<uint32_t>(_mm_movemask_epi8(hit));
+}
+
+// Copies the Chunks x 16 bytes at p to out and returns the index of the
+// first CR, LF or 0x1A among them, or Chunks x 16. No branch depends on the
+// bytes: line lengths vary too much for a predictor to follow them.
+template <int Chunks>
+inline size_t copy_block(const char* p, char* out) {
+  static_assert(Chunks > 4 && Chunks <= 8);
+  uint64_t low = 0;
+  uint64_t high = 0;
+#pragma GCC unroll 8
+  for (int c = 0; c < Chunks; ++c) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * c));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * c), v);
+    if (c < 4) low |= special_bits(v) << (16 * c);
+    else high |= special_bits(v) << (16 * (c - 4));
+  }
+  size_t in_high = high != 0 ? 64 + static_cast<size_t>(__builtin_ctzll(high)) : size_t{Chunks} * 16;
+  return low != 0 ? static_cast<size_t>(__builtin_ctzll(low)) : in_high;
+}
+#endif
+
+// Index of the first CR, LF or 0x1A among p[0, n); n when there is none.
+size_t find_special(const char* p, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    uint64_t bits = special_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    if (bits != 0) return i + static_cast<size_t>(__builtin_ctzll(bits));
+  }
+#endif
+  for (; i < n; ++i) {
+    char c = p[i];
+    if (c == '\r' || c == '\n' || c == kTextEnd) return i;
+  }
+  return n;
+}
+
+// Copies bytes of p[0, n) to out, up to the first CR, LF or 0x1A or to
+// the end of a block, and returns their count. out has room for `room` bytes, of which bytes past
+// the count may be overwritten; p may be read up to kLoadSlack bytes on.
+size_t copy_until_special(const char* p, size_t n, char* out, size_t room) {
+#if defined(__SSE2__)
+  // Whole blocks where the caller's buffer takes them: one block holds a
+  // typical log line, or a display line of 80 bytes.
+  if (room >= 128) return std::min(n, copy_block<8>(p, out));
+  if (room >= 80) return std::min(n, copy_block<5>(p, out));
+#else
+  (void)room;
+#endif
+  size_t k = find_special(p, n);
+  std::memcpy(out, p, k);
+  return k;
+}
 }  // namespace
 
-TextReader::TextReader() : buffer_(new char[kBufferSize]) {}
+TextReader::TextReader() : buffer_(new char[kBufferSize + kLoadSlack]()) {}
 TextReader::~TextReader() { close(); }
 
 bool TextReader::open(const std::string& path) {
@@ -22,7 +95,7 @@ bool TextReader::open(const std::string& path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   begin_ = end_ = 0;
   buffer_origin_ = 0;
-  ended_ = failed_ = false;
+  failed_ = false;
   return fd_ >= 0;
 }
 
@@ -31,53 +104,89 @@ void TextReader::close() {
   fd_ = -1;
 }
 
+// Replaces the exhausted buffer with the next bytes of the file; false at
+// the end of the file or on a read error (failed_ set).
 bool TextReader::fill() {
   buffer_origin_ += end_;
   begin_ = end_ = 0;
   for (;;) {
     ssize_t r = ::read(fd_, buffer_.get(), kBufferSize);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
+    if (r > 0) {
+      end_ = static_cast<size_t>(r);
+      return true;
+    }
+    if (r == 0) return false;
+    if (errno != EINTR) {
       failed_ = true;
       return false;
     }
-    if (r == 0) {
-      ended_ = true;
-      return false;
-    }
-    end_ = static_cast<size_t>(r);
-    return true;
   }
 }
 
 ReadStatus TextReader::read_line(char* buf, size_t max, size_t& length) {
-  length = 0;
-  failed_ = false;
-  while (length < max && !ended_ && fd_ >= 0) {
-    if (begin_ == end_ && !fill()) break;
-    char c = buffer_[begin_];
+  // Locals, not members: stores into buf may alias any char, and would make
+  // the compiler reload every member after each of them.
+  const char* data = buffer_.get();
+  size_t at = begin_;
+  size_t valid = end_;
+  size_t got = 0;
+  ReadStatus stop = fd_ < 0 ? ReadStatus::error : ReadStatus::ok;
+  while (stop == ReadStatus::ok && got < max) {
+    if (at == valid) {
+      begin_ = at;
+      bool filled = !failed_ && fill();
+      at = begin_;
+      valid = end_;
+      if (!filled) {
+        stop = failed_ ? ReadStatus::error : ReadStatus::end;
+        break;
+      }
+    }
+    const char* p = data + at;
+    size_t n = std::min(valid - at, max - got);
+    size_t k = copy_until_special(p, n, buf + got, max + 1 - got);
+    got += k;
+    at += k;
+    if (k == n) continue;
+    char c = p[k];
+    if (c != '\r' && c != '\n' && c != kTextEnd) continue;  // a block ended first
     if (c == kTextEnd) {
-      ended_ = true;
+      stop = ReadStatus::end;  // the 0x1A stays unread: tell() points at it
       break;
     }
-    ++begin_;
-    if (c == '\r') continue;
-    buf[length++] = c;
-    if (c == '\n') break;
+    ++at;
+    if (c == '\n') {
+      buf[got++] = '\n';
+      break;
+    }
+    // A CR is dropped; in CR LF text the line end follows at once. (A CR
+    // found lies inside the window, so there is room for it.)
+    if (at < valid && data[at] == '\n') {
+      ++at;
+      buf[got++] = '\n';
+      break;
+    }
   }
-  buf[length] = '\0';
-  if (length > 0) return ReadStatus::ok;
-  return failed_ ? ReadStatus::error : ReadStatus::end;
+  begin_ = at;
+  buf[got] = '\0';
+  length = got;
+  return got > 0 ? ReadStatus::ok : stop;
 }
 
 uint64_t TextReader::tell() const { return buffer_origin_ + begin_; }
 
 bool TextReader::seek(uint64_t position) {
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || position > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return false;
+  failed_ = false;
+  // Back and forth within the buffer (the mail scanner and the viewer do
+  // that all the time) needs no system call.
+  if (position >= buffer_origin_ && position - buffer_origin_ <= end_) {
+    begin_ = static_cast<size_t>(position - buffer_origin_);
+    return true;
+  }
   if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return false;
   buffer_origin_ = position;
   begin_ = end_ = 0;
-  ended_ = failed_ = false;
   return true;
 }
 

@@ -15,7 +15,11 @@ namespace zev {
 
 enum class ReadStatus { ok, end, error };
 
-// Reads a text-mode file through one large buffer.
+// Bytes a TextReader fetches with one system call.
+inline constexpr size_t kTextReaderBufferSize = size_t{1} << 20;
+
+// Reads a text-mode file through one large buffer (1 MiB), so a scan costs
+// one system call per MiB and a search per line, not per byte.
 class TextReader {
  public:
   TextReader();
@@ -29,14 +33,19 @@ class TextReader {
   void close();
 
   // Reads at most max bytes, stopping after a line end (0x0A, kept), into
-  // buf, which must hold max + 1 bytes: a NUL follows the bytes read.
-  // ok with length >= 1; end with length 0 when the text has ended; error
-  // when the system reported a read error (length 0).
+  // buf, which must hold max + 1 bytes: a NUL follows the bytes read (the
+  // bytes after the NUL are overwritten at will). CR bytes are dropped and
+  // not counted against max.
+  // ok with length >= 1; end with length 0 when the text has ended (end of
+  // file, or a byte 0x1A, which stays unread); error with length 0 when the
+  // system reported a read error (bytes read before it come first as ok),
+  // and on every further read until the next seek. A max of 0 reads nothing.
   ReadStatus read_line(char* buf, size_t max, size_t& length);
 
   // Raw position of the next byte to be read, CR bytes counted.
   uint64_t tell() const;
-  // Moves to a raw position, such as one that tell() gave.
+  // Moves to a raw position, such as one that tell() gave; reading then goes
+  // on exactly there. A position beyond the end reads as the end.
   bool seek(uint64_t position);
   // Size of the file in bytes, as the system reports it.
   uint64_t size() const;
@@ -46,11 +55,10 @@ class TextReader {
 
   int fd_ = -1;
   std::unique_ptr<char[]> buffer_;
-  size_t begin_ = 0;          // next unread byte in buffer_
-  size_t end_ = 0;            // bytes valid in buffer_
-  uint64_t buffer_origin_ = 0;  // file position of buffer_[0]
-  bool ended_ = false;        // 0x1A or end of file reached
-  bool failed_ = false;       // the last fill reported an error
+  size_t begin_ = 0;            // next unread byte in buffer_
+  size_t end_ = 0;              // bytes valid in buffer_
+  uint64_t buffer_origin_ = 0;  // file position of buffer_[0]; the descriptor stands at origin + end_
+  bool failed_ = false;         // a read failed; cleared by seek
 };
 
 // Writes bytes to file, every line end (0x0A) as CR LF; false on error.
