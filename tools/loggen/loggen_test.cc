@@ -38,7 +38,7 @@ Options options_with(uint64_t seed, Profile profile, bool adversarial, uint64_t 
 }
 
 std::string save(const std::string& name, const std::string& bytes) {
-  const std::string path = "loggen_test_" + name + ".log";
+  const std::string path = ::testing::TempDir() + "loggen_test_" + name + ".log";
   std::FILE* file = std::fopen(path.c_str(), "wb");
   EXPECT_NE(file, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -183,6 +183,8 @@ TEST(LoggenOutput, StatedSizesMatchTheBodiesAsTheIndexCountsThem) {
         EXPECT_EQ(count_open_body(reader, entry), entry.lines) << entry.offset;
       }
     }
+    reader.close();
+    std::remove(path.c_str());
   }
   const std::set<std::string> expected = {"article", "deleted", "moderated", "cut", "bytes", "mail-lines", "mail-from"};
   EXPECT_EQ(kinds, expected);

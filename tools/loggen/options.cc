@@ -102,7 +102,8 @@ const char* usage_text() {
       "  --conferences N     number of conferences, 1-40 (default 6)\n"
       "  --mail-fraction F   share of mail entries, 0-1 (default 0.06)\n"
       "  --max-depth N       deepest reply chain, root counted as 1 (default 8)\n"
-      "  --profile P         realistic (default): bodies of about 15 lines, stray text;\n"
+      "  --profile P         realistic (default): bodies of 1-100 lines, mostly 5-15,\n"
+      "                      and menus and prompts between entries;\n"
       "                      small: bodies of 0-3 lines, many entries per megabyte\n"
       "  --adversarial       mix in malformed headers, lines over 255 bytes, lone CR,\n"
       "                      binary junk with ESC and NUL, numbers above 32767 and\n"
@@ -112,6 +113,8 @@ const char* usage_text() {
       "  --manifest PATH     write one tab-separated line per entry: header offset,\n"
       "                      kind, number, lines as the index should hold it,\n"
       "                      body start and end offsets (-1 when there is no body)\n"
+      "                      (a mail without a line count: its body up to the\n"
+      "                      next \"=== \" line)\n"
       "Without --adversarial every entry yields exactly one index record.\n";
 }
 
