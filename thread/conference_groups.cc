@@ -8,10 +8,12 @@ namespace zev {
 
 namespace {
 ConferenceGroups::FoldedName fold(const unsigned char* field) {
+  const void* nul = std::memchr(field, 0, kConferenceWidth);
+  const size_t length = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - field) : kConferenceWidth;
   unsigned char bytes[32] = {};
-  for (size_t i = 0; i < kConferenceWidth && field[i] != 0; ++i) {
-    unsigned char c = field[i];
-    bytes[i] = (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = field[i];
+    bytes[i] = static_cast<unsigned char>(c + (static_cast<unsigned>(c - 'A') < 26u ? 'a' - 'A' : 0));
   }
   ConferenceGroups::FoldedName name;
   std::memcpy(name.data(), bytes, sizeof bytes);

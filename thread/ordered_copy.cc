@@ -11,105 +11,118 @@ namespace zev {
 
 namespace {
 
-// A wanted record: its position in the index, its place in the window.
-struct Wanted {
-  uint32_t position;
-  uint32_t place;
-};
+constexpr uint32_t kReadRecords = 4096;  // about 1 MiB per read of the index
 
-// Sorts by position: two 16-bit counting passes for a large window.
-void sort_by_position(std::vector<Wanted>& wanted, std::vector<Wanted>& scratch) {
-  if (wanted.size() < 4096) {
-    std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.position < b.position; });
-    return;
-  }
-  scratch.resize(wanted.size());
-  std::vector<uint32_t> start(65537);
-  for (int shift : {0, 16}) {
-    std::fill(start.begin(), start.end(), 0);
-    for (const Wanted& w : wanted) ++start[((w.position >> shift) & 0xFFFF) + 1];
-    for (size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
-    for (const Wanted& w : wanted) scratch[start[(w.position >> shift) & 0xFFFF]++] = w;
-    wanted.swap(scratch);
-  }
-}
-
-// Hands the window to the file in pieces the size of its buffer, so that no
-// second copy of the window builds up there.
-bool write_pieces(BinaryFile& tree, const unsigned char* data, size_t size) {
+// Hands data to the file in pieces the size of its buffer, so that no
+// second copy of a large buffer builds up there.
+bool write_pieces(BinaryFile& file, const unsigned char* data, size_t size) {
   constexpr size_t kPiece = 1 << 16;
   for (size_t at = 0; at < size; at += kPiece) {
-    if (!tree.write(data + at, std::min(kPiece, size - at))) return false;
+    if (!file.write(data + at, std::min(kPiece, size - at))) return false;
   }
   return true;
 }
 
-class WindowFiller {
+// First pass: reads the index in order and appends each record, its depth
+// set, to the stretch of the output that holds its place. Notes for every
+// stretch where each arriving record belongs inside it.
+class Spreader {
  public:
-  WindowFiller(BinaryFile& index, const ThreadOrder& order, const CopyWindow& window)
-      : index_(index), order_(order), window_(window),
-        run_(static_cast<size_t>(std::max<uint32_t>(window.run_records, 1)) * kRecordSize) {}
+  Spreader(BinaryFile& tree, uint32_t total, uint32_t stretch, uint32_t spread_bytes)
+      : tree_(tree), stretch_(stretch), stretches_((total + stretch - 1) / stretch),
+        per_buffer_(std::max<uint32_t>(1, static_cast<uint32_t>(spread_bytes / kRecordSize / stretches_))),
+        buffers_(static_cast<size_t>(stretches_) * per_buffer_ * kRecordSize), filled_(stretches_, 0),
+        written_(stretches_, 0), arrival(total) {}
 
-  // Fills out with the output records [first, first + count).
-  bool fill(uint32_t first, uint32_t count, unsigned char* out) {
-    wanted_.resize(count);
-    for (uint32_t i = 0; i < count; ++i) wanted_[i] = {order_.position[first + i], i};
-    sort_by_position(wanted_, scratch_);
-    for (size_t i = 0; i < count;) {
-      const size_t j = run_end(i);
-      if (!copy_run(i, j, first, out)) return false;
-      i = j;
+  bool put(const unsigned char* record, uint32_t place, uint16_t depth) {
+    const uint32_t s = place / stretch_;
+    arrival[static_cast<size_t>(s) * stretch_ + written_[s] + filled_[s]] = static_cast<uint16_t>(place % stretch_);
+    unsigned char* to = buffer(s) + static_cast<size_t>(filled_[s]) * kRecordSize;
+    std::memcpy(to, record, kRecordSize);
+    write_u16(to + kDepthOffset, depth);
+    return ++filled_[s] < per_buffer_ || flush(s);
+  }
+
+  bool flush_all() {
+    for (uint32_t s = 0; s < stretches_; ++s) {
+      if (!flush(s)) return false;
     }
     return true;
   }
 
  private:
-  // End of the run that starts at wanted_[i]: one read covers it.
-  size_t run_end(size_t i) const {
-    const uint64_t limit = std::max<uint32_t>(window_.run_records, 1);
-    size_t j = i + 1;
-    while (j < wanted_.size() && wanted_[j].position - wanted_[j - 1].position <= uint64_t{window_.max_gap} + 1 &&
-           wanted_[j].position - wanted_[i].position < limit) {
-      ++j;
-    }
-    return j;
-  }
+  unsigned char* buffer(uint32_t s) { return buffers_.data() + static_cast<size_t>(s) * per_buffer_ * kRecordSize; }
 
-  bool copy_run(size_t i, size_t j, uint32_t first, unsigned char* out) {
-    const uint32_t base = wanted_[i].position;
-    const size_t span = static_cast<size_t>(wanted_[j - 1].position - base + 1) * kRecordSize;
-    if (!index_.seek(static_cast<uint64_t>(base) * kRecordSize) || !index_.read_exact(run_.data(), span)) {
-      return false;
-    }
-    for (size_t k = i; k < j; ++k) {
-      unsigned char* record = out + static_cast<size_t>(wanted_[k].place) * kRecordSize;
-      std::memcpy(record, run_.data() + static_cast<size_t>(wanted_[k].position - base) * kRecordSize, kRecordSize);
-      write_u16(record + kDepthOffset, order_.depth[first + wanted_[k].place]);
-    }
+  bool flush(uint32_t s) {
+    if (filled_[s] == 0) return true;
+    const uint64_t at = (static_cast<uint64_t>(s) * stretch_ + written_[s]) * kRecordSize;
+    if (!tree_.seek(at) || !write_pieces(tree_, buffer(s), static_cast<size_t>(filled_[s]) * kRecordSize)) return false;
+    written_[s] += filled_[s];
+    filled_[s] = 0;
     return true;
   }
 
-  BinaryFile& index_;
-  const ThreadOrder& order_;
-  const CopyWindow& window_;
-  std::vector<unsigned char> run_;
-  std::vector<Wanted> wanted_;
-  std::vector<Wanted> scratch_;
+  BinaryFile& tree_;
+  const uint32_t stretch_;
+  const uint32_t stretches_;
+  const uint32_t per_buffer_;
+  std::vector<unsigned char> buffers_;
+  std::vector<uint32_t> filled_;
+  std::vector<uint32_t> written_;
+
+ public:
+  // By stretch, in order of arrival: the place inside the stretch.
+  std::vector<uint16_t> arrival;
 };
+
+bool spread(BinaryFile& index, Spreader& spreader, const std::vector<uint32_t>& place_of,
+            const std::vector<uint16_t>& depth) {
+  const uint32_t total = static_cast<uint32_t>(place_of.size());
+  std::vector<unsigned char> block(static_cast<size_t>(std::min(total, kReadRecords)) * kRecordSize);
+  if (!index.seek(0)) return false;
+  for (uint32_t first = 0; first < total;) {
+    const uint32_t n = std::min(kReadRecords, total - first);
+    if (!index.read_exact(block.data(), static_cast<size_t>(n) * kRecordSize)) return false;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t place = place_of[first + i];
+      if (!spreader.put(block.data() + static_cast<size_t>(i) * kRecordSize, place, depth[place])) return false;
+    }
+    first += n;
+  }
+  return spreader.flush_all();
+}
+
+// Second pass: reads each stretch back and writes it again in order.
+bool settle(BinaryFile& tree, uint32_t total, uint32_t stretch, const std::vector<uint16_t>& arrival) {
+  std::vector<unsigned char> in(static_cast<size_t>(std::min(total, stretch)) * kRecordSize);
+  std::vector<unsigned char> out(in.size());
+  for (uint32_t first = 0; first < total; first += stretch) {
+    const uint32_t n = std::min(stretch, total - first);
+    const size_t bytes = static_cast<size_t>(n) * kRecordSize;
+    if (!tree.seek(static_cast<uint64_t>(first) * kRecordSize) || !tree.read_exact(in.data(), bytes)) return false;
+    for (uint32_t i = 0; i < n; ++i) {
+      std::memcpy(out.data() + static_cast<size_t>(arrival[first + static_cast<size_t>(i)]) * kRecordSize,
+                  in.data() + static_cast<size_t>(i) * kRecordSize, kRecordSize);
+    }
+    if (!tree.seek(static_cast<uint64_t>(first) * kRecordSize) || !write_pieces(tree, out.data(), bytes)) return false;
+  }
+  return tree.seek(static_cast<uint64_t>(total) * kRecordSize);
+}
 
 }  // namespace
 
-bool copy_in_order(BinaryFile& index, BinaryFile& tree, const ThreadOrder& order, const CopyWindow& window) {
+bool copy_in_order(BinaryFile& index, BinaryFile& tree, ThreadOrder order, const CopyPlan& plan) {
   const uint32_t total = static_cast<uint32_t>(order.position.size());
-  const uint32_t per_window = std::max<uint32_t>(std::min(window.window_records, total), 1);
-  std::vector<unsigned char> out(static_cast<size_t>(per_window) * kRecordSize);
-  WindowFiller filler(index, order, window);
-  for (uint32_t first = 0; first < total; first += per_window) {
-    const uint32_t count = std::min(per_window, total - first);
-    if (!filler.fill(first, count, out.data())) return false;
-    if (!write_pieces(tree, out.data(), static_cast<size_t>(count) * kRecordSize)) return false;
-  }
-  return true;
+  if (total == 0) return true;
+  const uint32_t stretch = std::clamp<uint32_t>(plan.stretch_records, 1, 1u << 16);
+  std::vector<uint32_t> place_of(total);
+  for (uint32_t k = 0; k < total; ++k) place_of[order.position[k]] = k;
+  order.position = {};
+  Spreader spreader(tree, total, stretch, plan.spread_bytes);
+  if (!spread(index, spreader, place_of, order.depth)) return false;
+  place_of = {};
+  order.depth = {};
+  return settle(tree, total, stretch, spreader.arrival);
 }
 
 }  // namespace zev

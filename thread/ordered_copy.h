@@ -1,5 +1,7 @@
 // Writes the records of an index in a given order, each record's bytes as
-// they are but for its depth, while reading the index mostly in long runs.
+// they are but for its depth, in two sequential passes whatever the order:
+// the records are first spread over stretches of the output as they come,
+// then each stretch is put in order in memory.
 #pragma once
 
 #include <cstdint>
@@ -9,17 +11,14 @@
 
 namespace zev {
 
-// How the copy gathers records: a window of the output is filled in memory
-// from the index read in position order, then written in one piece.
-struct CopyWindow {
-  uint32_t window_records = 1u << 17;  // output records gathered at a time (32 MiB)
-  uint32_t run_records = 4096;         // most records fetched by one read (1 MiB)
-  uint32_t max_gap = 16;               // unwanted records read through rather than sought past
+struct CopyPlan {
+  uint32_t stretch_records = 4096;    // output put in order at a time (1 MiB), at most 65536
+  uint32_t spread_bytes = 16u << 20;  // write buffers of the first pass, shared by the stretches
 };
 
-// Appends to tree, in the order given, the records of index at
-// order.position with their depth set to order.depth. False when a read or
-// a write fails.
-bool copy_in_order(BinaryFile& index, BinaryFile& tree, const ThreadOrder& order, const CopyWindow& window);
+// Writes to tree (open for reading and writing, empty) from its start the
+// records of index at order.position, in that order, with their depth set
+// to order.depth. False when a read or a write fails.
+bool copy_in_order(BinaryFile& index, BinaryFile& tree, ThreadOrder order, const CopyPlan& plan);
 
 }  // namespace zev

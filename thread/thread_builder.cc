@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "index/index_file.h"
@@ -21,19 +22,20 @@ bool copy_tail(BinaryFile& index, BinaryFile& tree, uint64_t from, uint64_t size
   return index.seek(from) && index.read_exact(tail.data(), tail.size()) && tree.write(tail.data(), tail.size());
 }
 
-bool write_tree(BinaryFile& index, const std::string& tree_path, const CopyWindow& window) {
+bool write_tree(BinaryFile& index, const std::string& tree_path, const CopyPlan& plan) {
   const uint64_t size = index.size();
   const uint64_t count = size / kRecordSize;
   if (count > std::numeric_limits<uint32_t>::max()) return false;
   ThreadKeys keys;
   if (!read_thread_keys(index, static_cast<uint32_t>(count), keys)) return false;
-  const ThreadOrder order = order_threads(std::move(keys));
+  ThreadOrder order = order_threads(std::move(keys));
 
   // A leftover of that name is replaced, never written through.
   std::remove(tree_path.c_str());
   BinaryFile tree;
-  if (!tree.open(tree_path, OpenMode::create)) return false;
-  const bool written = copy_in_order(index, tree, order, window) && copy_tail(index, tree, count * kRecordSize, size);
+  if (!tree.open(tree_path, OpenMode::read_write_create)) return false;
+  const bool written = tree.truncate(0) && copy_in_order(index, tree, std::move(order), plan) &&
+                       copy_tail(index, tree, count * kRecordSize, size);
   if (tree.close() && written) return true;
   std::remove(tree_path.c_str());
   return false;
@@ -41,10 +43,10 @@ bool write_tree(BinaryFile& index, const std::string& tree_path, const CopyWindo
 
 }  // namespace
 
-bool thread_index_file(const std::string& index_path, const std::string& tree_path, const CopyWindow& window) {
+bool thread_index_file(const std::string& index_path, const std::string& tree_path, const CopyPlan& plan) {
   BinaryFile index;
   if (!index.open(index_path, OpenMode::read)) return false;
-  const bool written = write_tree(index, tree_path, window);
+  const bool written = write_tree(index, tree_path, plan);
   index.close();
   if (!written) return false;
   if (std::rename(tree_path.c_str(), index_path.c_str()) != 0) {
@@ -55,7 +57,7 @@ bool thread_index_file(const std::string& index_path, const std::string& tree_pa
 }
 
 bool thread_index_file(const std::string& index_path, const std::string& tree_path) {
-  return thread_index_file(index_path, tree_path, CopyWindow{});
+  return thread_index_file(index_path, tree_path, CopyPlan{});
 }
 
 void build_threads(Console& console) {

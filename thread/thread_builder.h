@@ -19,7 +19,7 @@ void build_threads(Console& console);
 // after the last whole record are no record: they follow it unchanged.
 bool thread_index_file(const std::string& index_path, const std::string& tree_path);
 
-// As above, gathering the output through the given copy window.
-bool thread_index_file(const std::string& index_path, const std::string& tree_path, const CopyWindow& window);
+// As above, with the copy planned as given.
+bool thread_index_file(const std::string& index_path, const std::string& tree_path, const CopyPlan& plan);
 
 }  // namespace zev

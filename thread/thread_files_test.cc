@@ -63,7 +63,7 @@ TEST_F(ThreadFilesTest, FailedWriteRemovesPartialTreeAndLeavesIndexWhole) {
   rlimit small = saved;
   small.rlim_cur = 100 * kRecordSize;
   ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
-  const bool threaded = thread_index_file(index_path(), tree_path(), CopyWindow{64, 16, 2});
+  const bool threaded = thread_index_file(index_path(), tree_path(), CopyPlan{16, 8 * kRecordSize});
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(threaded);

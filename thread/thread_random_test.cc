@@ -73,14 +73,14 @@ class LogMaker {
   std::mt19937 random_;
 };
 
-// Threads entries with the builder (through the given window) and the
+// Threads entries with the builder (with the given copy plan) and the
 // reference; returns false when the reference's tables cannot hold them.
-bool same_as_reference(const std::vector<TestEntry>& entries, const ReferenceTables& tables, const CopyWindow& window) {
+bool same_as_reference(const std::vector<TestEntry>& entries, const ReferenceTables& tables, const CopyPlan& plan) {
   TempDir dir;
   write_test_index(dir.file("ref.idx"), entries);
   if (!reference_thread_index(dir.file("ref.idx"), dir.file("ref-tree.idx"), tables)) return false;
   write_test_index(dir.file("zev_temp.idx"), entries);
-  EXPECT_TRUE(thread_index_file(dir.file("zev_temp.idx"), dir.file("tree.idx"), window));
+  EXPECT_TRUE(thread_index_file(dir.file("zev_temp.idx"), dir.file("tree.idx"), plan));
   EXPECT_EQ(file_bytes(dir.file("zev_temp.idx")), file_bytes(dir.file("ref.idx")));
   return true;
 }
@@ -91,9 +91,8 @@ TEST(ThreadRandomTest, MatchesTheReferenceWithinItsTables) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     LogMaker maker(seed);
     const auto entries = maker.make(static_cast<size_t>(maker.pick(1, 120)), 8);
-    const CopyWindow window{static_cast<uint32_t>(maker.pick(1, 40)), static_cast<uint32_t>(maker.pick(1, 20)),
-                            static_cast<uint32_t>(maker.pick(0, 5))};
-    if (same_as_reference(entries, ReferenceTables{}, window)) ++compared;
+    const CopyPlan plan{static_cast<uint32_t>(maker.pick(1, 40)), static_cast<uint32_t>(maker.pick(1, 20) * kRecordSize)};
+    if (same_as_reference(entries, ReferenceTables{}, plan)) ++compared;
   }
   // The maker stays inside the tables nearly always; a few deep walks may not.
   EXPECT_GT(compared, 270);
@@ -109,7 +108,7 @@ TEST(ThreadRandomTest, AGroupOf299AndChainsEightDeep) {
     }
     for (uint16_t i = 0; i < 9; ++i) entries.push_back({"chain", static_cast<uint16_t>(100 + i), static_cast<uint16_t>(99 + i)});
     for (uint16_t i = 0; i < 9; ++i) entries.push_back({"CHAIN", static_cast<uint16_t>(200 - i), static_cast<uint16_t>(201 - i)});
-    EXPECT_TRUE(same_as_reference(entries, ReferenceTables{}, CopyWindow{}));
+    EXPECT_TRUE(same_as_reference(entries, ReferenceTables{}, CopyPlan{}));
   }
 }
 
@@ -118,7 +117,7 @@ TEST(ThreadRandomTest, BeyondTheTablesTheSameRulesGoOn) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     LogMaker maker(seed);
     const auto entries = maker.make(static_cast<size_t>(maker.pick(300, 1500)), 40);
-    EXPECT_TRUE(same_as_reference(entries, ReferenceTables{1501, 1502}, CopyWindow{100, 30, 4}));
+    EXPECT_TRUE(same_as_reference(entries, ReferenceTables{1501, 1502}, CopyPlan{100, 30 * kRecordSize}));
   }
 }
 

@@ -1,0 +1,152 @@
+// Times the thread builder on a million-record index beside a plain copy of
+// the same file, and beside the plain reference on 50,000 records. Prints
+// figures; asserts nothing. Run from a scratch directory: it writes there.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "index/index_file.h"
+#include "thread/reference_threads_for_test.h"
+#include "thread/thread_builder.h"
+
+namespace zev {
+namespace {
+
+// The shape of the replies of a generated log.
+enum class Threads {
+  lasting,    // a reply answers the first entry or another reply of a thread begun at most 300 articles before
+  unbounded,  // a reply answers any of the last few hundred articles, so threads never end
+};
+
+// A log of 10 conferences of mixed sizes: numbers count up per conference
+// (wrapping at 16 bits), about 60 % of the articles are replies.
+// Returns the share of replies.
+double make_index(const std::string& path, uint32_t count, uint32_t seed, Threads threads) {
+  const uint32_t reply_percent = threads == Threads::lasting ? 75 : 70;
+  uint32_t reply_count = 0;
+  const std::vector<std::string> names = {"comp.lang.c", "fj.rec.animation", "inbox", "talk.misc", "sci.space",
+                                          "biz.jobs", "rec.travel", "news.admin", "alt.test", "soc.culture"};
+  const std::vector<double> weights = {30, 20, 14, 10, 8, 6, 5, 4, 2, 1};
+  std::mt19937 random(seed);
+  std::discrete_distribution<size_t> which(weights.begin(), weights.end());
+  std::vector<uint16_t> next_number(names.size());
+  for (uint16_t& n : next_number) n = static_cast<uint16_t>(random() % 5000);
+  // By conference: each recent article's number and the number of its thread's first entry.
+  std::vector<std::vector<std::pair<uint16_t, uint16_t>>> recent(names.size());
+  BinaryFile file;
+  if (!file.open(path, OpenMode::create)) std::exit(2);
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t c = which(random);
+    IndexRecord r;
+    r.depth = -1;
+    r.seq = static_cast<int16_t>(static_cast<uint16_t>(i));
+    r.number = static_cast<int16_t>(next_number[c]++);
+    set_text_field(r.conference, sizeof r.conference, names[c].data(), names[c].size());
+    auto& seen = recent[c];
+    uint16_t thread = static_cast<uint16_t>(r.number);
+    if (names[c] != "inbox" && !seen.empty() && random() % 100 < reply_percent) {
+      const size_t back = std::min<size_t>(seen.size(), 1 + random() % 300);
+      const auto& answered = seen[seen.size() - back];
+      const uint16_t age = static_cast<uint16_t>(r.number - answered.second);
+      if (threads == Threads::unbounded || age <= 300) {
+        r.reply_to = static_cast<int16_t>(random() % 3 == 0 ? answered.second : answered.first);
+        thread = answered.second;
+      }  // after a thread has died down, an article begins a new one
+    }
+    if (r.reply_to != 0) ++reply_count;
+    seen.emplace_back(static_cast<uint16_t>(r.number), thread);
+    if (seen.size() > 600) seen.erase(seen.begin(), seen.begin() + 300);
+    const std::string id = "ABC" + std::to_string(10000 + random() % 90000);
+    set_text_field(r.author_id, sizeof r.author_id, id.data(), id.size());
+    set_text_field(r.author_handle, sizeof r.author_handle, "\x82\xa0\x82\xa2\x82\xa4", 6);
+    const std::string subject = "Re: \x83\x65\x83\x58\x83\x67 " + std::to_string(i % 977);
+    set_text_field(r.subject, sizeof r.subject, subject.data(), subject.size());
+    r.lines = static_cast<int16_t>(random() % 60);
+    r.offset = i * 900u;
+    if (!append_record(file, r)) std::exit(2);
+  }
+  if (!file.close()) std::exit(2);
+  return count == 0 ? 0.0 : 100.0 * reply_count / count;
+}
+
+struct Run {
+  double seconds;
+  long max_rss_kib;
+};
+
+// Runs work in a child process so that its peak memory is its own.
+Run run_in_child(const std::function<bool()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(work() ? 0 : 1);
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "a timed run failed\n");
+  return {seconds, usage.ru_maxrss};
+}
+
+void copy_file(const std::string& from, const std::string& to) {
+  const std::string command = "cp " + from + " " + to;
+  if (std::system(command.c_str()) != 0) std::exit(2);
+}
+
+void report(const char* what, std::vector<Run> runs) {
+  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+  long rss = 0;
+  for (const Run& r : runs) rss = std::max(rss, r.max_rss_kib);
+  std::printf("%-40s min %8.3f s  median %8.3f s  max %8.3f s  peak RSS %6.1f MiB\n", what, runs.front().seconds,
+              runs[runs.size() / 2].seconds, runs.back().seconds, static_cast<double>(rss) / 1024.0);
+}
+
+void time_million(int repeats, Threads threads, const char* shape) {
+  const double replies = make_index("bench.idx", 1000000, 1, threads);
+  std::printf("-- 1,000,000 records, %s, %.0f %% replies\n", shape, replies);
+  std::vector<Run> copies, threaded;
+  for (int i = 0; i < repeats; ++i) {
+    copies.push_back(run_in_child([] { return std::system("cp bench.idx copy.idx") == 0; }));
+    copy_file("bench.idx", "zev_temp.idx");
+    threaded.push_back(run_in_child([] { return thread_index_file("zev_temp.idx", "tree.idx"); }));
+  }
+  report("cp of the 1,000,000-record index", copies);
+  report("threading 1,000,000 records", threaded);
+}
+
+void time_fifty_thousand(int repeats) {
+  const double replies = make_index("small.idx", 50000, 2, Threads::lasting);
+  std::printf("-- 50,000 records, lasting threads, %.0f %% replies\n", replies);
+  std::vector<Run> threads, reference;
+  for (int i = 0; i < repeats; ++i) {
+    copy_file("small.idx", "zev_temp.idx");
+    threads.push_back(run_in_child([] { return thread_index_file("zev_temp.idx", "tree.idx"); }));
+    copy_file("small.idx", "ref.idx");
+    // Tables as large as the input: the groups and chains here outgrow 300 slots and 10 levels.
+    reference.push_back(
+        run_in_child([] { return reference_thread_index("ref.idx", "ref-tree.idx", ReferenceTables{50001, 50002}); }));
+  }
+  report("threading 50,000 records", threads);
+  report("plain reference on 50,000 records", reference);
+  std::printf("same output: %s\n", std::system("cmp -s zev_temp.idx ref.idx") == 0 ? "yes" : "NO");
+}
+
+}  // namespace
+}  // namespace zev
+
+int main(int argc, char** argv) {
+  const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  zev::time_million(repeats, zev::Threads::lasting, "threads that die down");
+  zev::time_million(repeats, zev::Threads::unbounded, "threads that never end");
+  zev::time_fifty_thousand(std::min(repeats, 3));
+  for (const char* name : {"bench.idx", "copy.idx", "zev_temp.idx", "small.idx", "ref.idx"}) std::remove(name);
+  return 0;
+}
