@@ -17,7 +17,8 @@ struct ListBounds {
 };
 
 // Scans the log at log_path. Returns 0 when the index is complete and bounds
-// are set, 2 when a read error stopped the scan. Ends the program with
+// are set, 2 when a read error in the log (or a failed write of the index)
+// stopped the scan; the bounds are then left as they were. Ends the program with
 // status 1 (through fatal_exit) when the log cannot be opened, the index
 // cannot be created, or the log holds no entry.
 int scan_log(const std::string& log_path, const Settings& settings, ListBounds& bounds, Console& console);
