@@ -70,8 +70,9 @@ size_t find_special(const char* p, size_t n) {
 }
 
 // Copies bytes of p[0, n) to out, up to the first CR, LF or 0x1A or to
-// the end of a block, and returns their count. out has room for `room` bytes, of which bytes past
-// the count may be overwritten; p may be read up to kLoadSlack bytes on.
+// the end of a block, and returns their count. out has room for `room`
+// bytes, of which those past the count may be overwritten; p may be read
+// up to kLoadSlack bytes on.
 size_t copy_until_special(const char* p, size_t n, char* out, size_t room) {
 #if defined(__SSE2__)
   // Whole blocks where the caller's buffer takes them: one block holds a
@@ -93,6 +94,8 @@ TextReader::~TextReader() { close(); }
 bool TextReader::open(const std::string& path) {
   close();
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A scan reads the whole log in order: let the system read well ahead.
+  if (fd_ >= 0) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   begin_ = end_ = 0;
   buffer_origin_ = 0;
   failed_ = false;
