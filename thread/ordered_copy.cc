@@ -30,7 +30,7 @@ class Spreader {
  public:
   Spreader(BinaryFile& tree, uint32_t total, uint32_t stretch, uint32_t spread_bytes)
       : tree_(tree), stretch_(stretch), stretches_((total + stretch - 1) / stretch),
-        per_buffer_(std::max<uint32_t>(1, static_cast<uint32_t>(spread_bytes / kRecordSize / stretches_))),
+        per_buffer_(std::clamp<uint32_t>(static_cast<uint32_t>(spread_bytes / kRecordSize / stretches_), 1, stretch)),
         buffers_(static_cast<size_t>(stretches_) * per_buffer_ * kRecordSize), filled_(stretches_, 0),
         written_(stretches_, 0), arrival(total) {}
 

@@ -46,6 +46,8 @@ bool write_tree(BinaryFile& index, const std::string& tree_path, const CopyPlan&
 bool thread_index_file(const std::string& index_path, const std::string& tree_path, const CopyPlan& plan) {
   BinaryFile index;
   if (!index.open(index_path, OpenMode::read)) return false;
+  // Without a whole record there is nothing to order; the file stays as it is.
+  if (index.size() < kRecordSize) return true;
   const bool written = write_tree(index, tree_path, plan);
   index.close();
   if (!written) return false;

@@ -32,6 +32,7 @@ enum class Threads {
 // Returns the share of replies.
 double make_index(const std::string& path, uint32_t count, uint32_t seed, Threads threads) {
   const uint32_t reply_percent = threads == Threads::lasting ? 75 : 70;
+  const uint32_t reach = threads == Threads::lasting ? 100 : 300;  // articles back that a reply may answer
   uint32_t reply_count = 0;
   const std::vector<std::string> names = {"comp.lang.c", "fj.rec.animation", "inbox", "talk.misc", "sci.space",
                                           "biz.jobs", "rec.travel", "news.admin", "alt.test", "soc.culture"};
@@ -54,7 +55,7 @@ double make_index(const std::string& path, uint32_t count, uint32_t seed, Thread
     auto& seen = recent[c];
     uint16_t thread = static_cast<uint16_t>(r.number);
     if (names[c] != "inbox" && !seen.empty() && random() % 100 < reply_percent) {
-      const size_t back = std::min<size_t>(seen.size(), 1 + random() % 300);
+      const size_t back = std::min<size_t>(seen.size(), 1 + random() % reach);
       const auto& answered = seen[seen.size() - back];
       const uint16_t age = static_cast<uint16_t>(r.number - answered.second);
       if (threads == Threads::unbounded || age <= 300) {

@@ -81,6 +81,13 @@ TEST_F(ThreadFilesTest, PartialLastRecordIsKeptAfterTheThreadedRecords) {
   EXPECT_EQ(describe_index(index_path()), "A 1(0) A 2(1) B 1(0)");
 }
 
+TEST_F(ThreadFilesTest, IndexWithoutAWholeRecordStaysAsItIs) {
+  write_file_bytes(index_path(), "short");
+  EXPECT_TRUE(thread_index_file(index_path(), tree_path()));
+  EXPECT_EQ(file_bytes(index_path()), "short");
+  EXPECT_FALSE(file_exists(tree_path()));
+}
+
 TEST_F(ThreadFilesTest, LeftoverTreeIsReplacedNotWrittenThrough) {
   const std::string elsewhere = dir_.file("elsewhere");
   write_file_bytes(elsewhere, "keep me");
