@@ -126,7 +126,7 @@ TEST_F(TextReaderTest, SeekToAnyRawPositionResumesThere) {
   std::string path = make_file(file);
   TextReader fresh;
   TextReader warm;
-  for (size_t max : {1, 2, 3, 255}) {
+  for (size_t max : {1, 2, 3, 100, 255}) {
     for (size_t pos = 0; pos <= file.size() + 2; ++pos) {
       ASSERT_TRUE(fresh.open(path));
       ASSERT_TRUE(fresh.seek(pos));
