@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "index/index_record.h"
+#include "platform/sjis_texts.h"
 #include "platform/text_file.h"
 
 namespace zev {
@@ -32,6 +34,15 @@ struct LogLine {
 inline ReadStatus read_log_line(TextReader& log, LogLine& line) {
   line.position = log.tell();
   return log.read_line(line.bytes, kLogLineBytes, line.length);
+}
+
+// For a line that begins with "標題: ": subject becomes the bytes after the
+// label up to the line end; empty when the line has no line end, the
+// subject's delimiter (a piece of a longer line, or the log's last line).
+inline void set_subject_from(IndexRecord& record, const LogLine& line) {
+  record.subject[0] = '\0';
+  size_t label = sjis::kSubjectLabel.size();
+  if (line.has_line_end()) set_text_field(record.subject, line.view().substr(label, line.text_length() - label));
 }
 
 }  // namespace zev

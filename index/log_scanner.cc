@@ -105,12 +105,7 @@ bool apply_header_part_line(IndexRecord& record, const LogLine& line) {
   if (line.starts_with(kReplyArrow) || line.starts_with(kReplyDoubleArrow)) {
     record.reply_to = read_decimal(rest_from(line.view(), kReplyAt));
   } else if (line.starts_with(sjis::kSubjectLabel)) {
-    // Without its line end the subject has no end delimiter: empty.
-    record.subject[0] = '\0';
-    if (line.has_line_end()) {
-      size_t label = sjis::kSubjectLabel.size();
-      set_text_field(record.subject, line.view().substr(label, line.text_length() - label));
-    }
+    set_subject_from(record, line);
   }
   return false;
 }

@@ -87,13 +87,7 @@ bool read_mail_header_part(IndexRecord& record, TextReader& log) {
   LogLine line;
   for (;;) {
     if (read_log_line(log, line) != ReadStatus::ok) return false;
-    if (line.starts_with(sjis::kSubjectLabel)) {
-      // A subject line without its line end has no end delimiter: empty.
-      record.subject[0] = '\0';
-      if (line.has_line_end()) {
-        set_text_field(record.subject, line.view().substr(6, line.text_length() - sjis::kSubjectLabel.size()));
-      }
-    }
+    if (line.starts_with(sjis::kSubjectLabel)) set_subject_from(record, line);
     if (line.is_exactly(kSeparator)) return true;
   }
 }

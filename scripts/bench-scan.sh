@@ -6,14 +6,15 @@
 #
 # Usage: scripts/bench-scan.sh [SIZE] [RUNS]   (defaults 1G and 3)
 # The log is kept in $ZEV_BENCH_DIR (default ${TMPDIR:-/tmp}/zev-bench) and
-# made again only when missing.
+# made again only when missing. $ZEV_BENCH_BUILD names the build directory
+# (default build-bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 size=${1:-1G}
 runs=${2:-3}
 seed=1
-build=build-bench
+build=${ZEV_BENCH_BUILD:-build-bench}
 work=${ZEV_BENCH_DIR:-${TMPDIR:-/tmp}/zev-bench}
 
 if [ ! -x /usr/bin/time ]; then
