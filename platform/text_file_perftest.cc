@@ -76,8 +76,11 @@ void append_line(Rng& rng, std::string& out) {
     if (r % 3 == 0) {
       line[i++] = (r >> 2) % 7 == 0 ? ' ' : static_cast<char>('a' + (r >> 2) % 26);
     } else if (i + 2 <= length) {
-      unsigned trail = 0x40 + (r >> 8) % 0xBC;
-      line[i++] = static_cast<char>(r % 2 ? 0x82 + (r >> 2) % 8 : 0x88 + (r >> 2) % 24);
+      // Hiragana, katakana or a kanji of the first level.
+      unsigned kind = (r >> 2) % 3;
+      unsigned lead = kind == 0 ? 0x82 : kind == 1 ? 0x83 : 0x89 + (r >> 4) % 7;
+      unsigned trail = kind == 0 ? 0x9F + (r >> 8) % 83 : kind == 1 ? 0x40 + (r >> 8) % 87 : 0x40 + (r >> 8) % 0xBD;
+      line[i++] = static_cast<char>(lead);
       line[i++] = static_cast<char>(trail == 0x7F ? 0x80 : trail);
     } else {
       line[i++] = '.';
