@@ -45,8 +45,23 @@ ReadStatus read_display_line(TextReader& log, DisplayLineState& state, DisplayLi
 }
 
 void skip_display_lines(TextReader& log, DisplayLineState& state, int32_t lines) {
-  DisplayLine line;
-  while (state.count < lines && read_display_line(log, state, line) == ReadStatus::ok) {
+  // read_display_line without keeping the text: the same rule, fewer
+  // stores. Bodies are most of a log, so this loop sets the scan's speed.
+  char bytes[kDisplayLineBytes + 1];
+  while (state.count < lines) {
+    size_t have = 0;
+    if (state.carry != 0) bytes[have++] = static_cast<char>(state.carry);
+    size_t got = 0;
+    ReadStatus status = log.read_line(bytes + have, kDisplayLineBytes - have, got);
+    size_t length = have + got;
+    if (length == 0) return;
+    if (!(state.previous_length == kDisplayLineBytes && length == 1)) {
+      state.count = static_cast<int32_t>(static_cast<uint32_t>(state.count) + 1u);
+    }
+    state.previous_length = static_cast<uint16_t>(length);
+    bool cut = length == kDisplayLineBytes && last_byte_is_lead(bytes, length);
+    state.carry = cut ? static_cast<unsigned char>(bytes[length - 1]) : 0;
+    if (status != ReadStatus::ok) return;
   }
 }
 
