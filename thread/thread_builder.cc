@@ -7,6 +7,7 @@
 
 #include "index/index_file.h"
 #include "index/index_record.h"
+#include "platform/file_replace.h"
 #include "platform/sjis_texts.h"
 #include "thread/thread_keys.h"
 #include "thread/thread_order.h"
@@ -34,7 +35,9 @@ bool write_tree(BinaryFile& index, const std::string& tree_path, const CopyPlan&
   std::remove(tree_path.c_str());
   BinaryFile tree;
   if (!tree.open(tree_path, OpenMode::read_write_create)) return false;
-  const bool written = tree.truncate(0) && copy_in_order(index, tree, std::move(order), plan) &&
+  // Emptied only when the remove above failed: truncating makes some file
+  // systems write the whole file out at close.
+  const bool written = (tree.size() == 0 || tree.truncate(0)) && copy_in_order(index, tree, std::move(order), plan) &&
                        copy_tail(index, tree, count * kRecordSize, size);
   if (tree.close() && written) return true;
   std::remove(tree_path.c_str());
@@ -51,7 +54,7 @@ bool thread_index_file(const std::string& index_path, const std::string& tree_pa
   const bool written = write_tree(index, tree_path, plan);
   index.close();
   if (!written) return false;
-  if (std::rename(tree_path.c_str(), index_path.c_str()) != 0) {
+  if (!replace_file(tree_path, index_path)) {
     std::remove(tree_path.c_str());
     return false;
   }

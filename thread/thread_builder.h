@@ -14,7 +14,7 @@ namespace zev {
 void build_threads(Console& console);
 
 // Writes the records of index_path in thread order to tree_path, then puts
-// tree_path in the place of index_path with one rename. Returns false, with
+// tree_path in the place of index_path in one step. Returns false, with
 // index_path untouched and tree_path removed, when anything fails. Bytes
 // after the last whole record are no record: they follow it unchanged.
 bool thread_index_file(const std::string& index_path, const std::string& tree_path);

@@ -115,6 +115,7 @@ void time_million(int repeats, Threads threads, const char* shape) {
   std::printf("-- 1,000,000 records, %s, %.0f %% replies\n", shape, replies);
   std::vector<Run> copies, threaded;
   for (int i = 0; i < repeats; ++i) {
+    std::remove("copy.idx");  // cp writes a new file, as the builder does
     copies.push_back(run_in_child([] { return std::system("cp bench.idx copy.idx") == 0; }));
     copy_file("bench.idx", "zev_temp.idx");
     threaded.push_back(run_in_child([] { return thread_index_file("zev_temp.idx", "tree.idx"); }));

@@ -1,0 +1,23 @@
+#include "platform/file_replace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace zev {
+
+bool replace_file(const std::string& from, const std::string& to) {
+  // Exchanging the two names and then deleting the old file is as atomic as
+  // renaming over it, and keeps file systems such as ext4 from writing the
+  // whole new file out on the spot, as they do for a rename over a file.
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOENT && errno != EOPNOTSUPP) return false;
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace zev
