@@ -32,11 +32,11 @@ class Spreader {
       : tree_(tree), stretch_(stretch), stretches_((total + stretch - 1) / stretch),
         per_buffer_(std::clamp<uint32_t>(static_cast<uint32_t>(spread_bytes / kRecordSize / stretches_), 1, stretch)),
         buffers_(static_cast<size_t>(stretches_) * per_buffer_ * kRecordSize), filled_(stretches_, 0),
-        written_(stretches_, 0), arrival(total) {}
+        written_(stretches_, 0), arrival_(total) {}
 
   bool put(const unsigned char* record, uint32_t place, uint16_t depth) {
     const uint32_t s = place / stretch_;
-    arrival[static_cast<size_t>(s) * stretch_ + written_[s] + filled_[s]] = static_cast<uint16_t>(place % stretch_);
+    arrival_[static_cast<size_t>(s) * stretch_ + written_[s] + filled_[s]] = static_cast<uint16_t>(place % stretch_);
     unsigned char* to = buffer(s) + static_cast<size_t>(filled_[s]) * kRecordSize;
     std::memcpy(to, record, kRecordSize);
     write_u16(to + kDepthOffset, depth);
@@ -49,6 +49,9 @@ class Spreader {
     }
     return true;
   }
+
+  // By stretch, in order of arrival: the place inside the stretch.
+  const std::vector<uint16_t>& arrival() const { return arrival_; }
 
  private:
   unsigned char* buffer(uint32_t s) { return buffers_.data() + static_cast<size_t>(s) * per_buffer_ * kRecordSize; }
@@ -69,10 +72,7 @@ class Spreader {
   std::vector<unsigned char> buffers_;
   std::vector<uint32_t> filled_;
   std::vector<uint32_t> written_;
-
- public:
-  // By stretch, in order of arrival: the place inside the stretch.
-  std::vector<uint16_t> arrival;
+  std::vector<uint16_t> arrival_;
 };
 
 bool spread(BinaryFile& index, Spreader& spreader, const std::vector<uint32_t>& place_of,
@@ -122,7 +122,7 @@ bool copy_in_order(BinaryFile& index, BinaryFile& tree, ThreadOrder order, const
   if (!spread(index, spreader, place_of, order.depth)) return false;
   place_of = {};
   order.depth = {};
-  return settle(tree, total, stretch, spreader.arrival);
+  return settle(tree, total, stretch, spreader.arrival());
 }
 
 }  // namespace zev
