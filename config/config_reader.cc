@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/decimal_number.h"
 #include "platform/shift_jis.h"
 #include "platform/text_file.h"
 
@@ -24,20 +25,6 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
     if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
   }
   return true;
-}
-
-// Blanks, a sign, digits up to the first other byte; the low 16 bits count.
-uint16_t parse_decimal16(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  uint32_t value = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    value = (value * 10 + static_cast<uint32_t>(s[i] - '0')) & 0xFFFFu;
-  }
-  if (negative) value = (0x10000u - value) & 0xFFFFu;
-  return static_cast<uint16_t>(value);
 }
 
 void store_text(const TextSetting& setting, std::string_view value) {
@@ -68,7 +55,7 @@ void apply_setting(std::string_view key, std::string_view value, Settings& s) {
     }
   }
   if (equals_ignoring_case(key, "vsize")) {
-    s.vsize = parse_decimal16(value);
+    s.vsize = static_cast<uint16_t>(read_decimal(value));
   } else if (equals_ignoring_case(key, "thread")) {
     s.thread_off = equals_ignoring_case(value, "on") ? 0 : 1;
   }

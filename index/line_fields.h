@@ -5,14 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/decimal_number.h"
+
 namespace zev {
 
 inline constexpr size_t kNotFound = std::string_view::npos;
-
-// Reads a decimal number at the start of text: spaces and tabs skipped, an
-// optional "+" or "-", then the digits up to the first other byte. No digit
-// gives 0. Returns the low 16 bits of the value.
-int16_t read_decimal(std::string_view text);
 
 // The part of text from `from` on; empty when from is kNotFound or past the end.
 inline std::string_view rest_from(std::string_view text, size_t from) {

@@ -1,4 +1,4 @@
-#include "index/line_fields.h"
+#include "platform/decimal_number.h"
 
 namespace zev {
 
