@@ -48,16 +48,6 @@ void write_test_index(const std::string& path, const std::vector<TestEntry>& ent
   if (!file.close()) throw std::runtime_error("cannot write " + path);
 }
 
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file_bytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
 
 std::vector<IndexRecord> read_test_index(const std::string& path) {
@@ -77,18 +67,6 @@ std::string describe_index(const std::string& path) {
         << static_cast<uint16_t>(r.number) << '(' << r.depth << ')';
   }
   return out.str();
-}
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zev-thread-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace zev

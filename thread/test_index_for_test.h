@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "index/index_record.h"
+#include "platform/temp_dir_for_test.h"
 
 namespace zev {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
 
 // What decides a record's place in the thread order.
 struct TestEntry {
@@ -25,9 +30,6 @@ IndexRecord make_test_record(const TestEntry& entry, uint32_t position);
 // Writes the entries as an index file, record i made for position i.
 void write_test_index(const std::string& path, const std::vector<TestEntry>& entries);
 
-// The whole file as bytes; empty when it cannot be read.
-std::string file_bytes(const std::string& path);
-void write_file_bytes(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
 
 // The records of an index file in file order.
@@ -36,21 +38,5 @@ std::vector<IndexRecord> read_test_index(const std::string& path);
 // The order of an index as "conference number(depth)" items joined by
 // spaces, for example "A 10(0) A 11(1)".
 std::string describe_index(const std::string& path);
-
-// A fresh directory under the system's temporary directory, removed with
-// everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  // The path of name inside the directory.
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace zev

@@ -65,7 +65,7 @@ class ThreadOrderTest : public ::testing::Test {
     write_test_index(dir_.file("zev_temp.idx"), entries);
     EXPECT_TRUE(thread_index_file(dir_.file("zev_temp.idx"), dir_.file("tree.idx")));
     EXPECT_FALSE(file_exists(dir_.file("tree.idx")));
-    EXPECT_EQ(file_bytes(dir_.file("zev_temp.idx")), file_bytes(dir_.file("ref.idx")));
+    EXPECT_EQ(read_file(dir_.file("zev_temp.idx")), read_file(dir_.file("ref.idx")));
     return describe_index(dir_.file("zev_temp.idx"));
   }
 

@@ -21,7 +21,7 @@ class ThreadFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     write_test_index(index_path(), kEntries);
-    original_ = file_bytes(index_path());
+    original_ = read_file(index_path());
   }
   std::string index_path() const { return dir_.file("zev_temp.idx"); }
   std::string tree_path() const { return dir_.file("tree.idx"); }
@@ -39,7 +39,7 @@ TEST_F(ThreadFilesTest, VanishedIndexCreatesNothing) {
 
 TEST_F(ThreadFilesTest, TreeThatCannotBeCreatedLeavesIndexWhole) {
   EXPECT_FALSE(thread_index_file(index_path(), dir_.file("missing/tree.idx")));
-  EXPECT_EQ(file_bytes(index_path()), original_);
+  EXPECT_EQ(read_file(index_path()), original_);
 }
 
 TEST_F(ThreadFilesTest, ReadOnlyDirectoryLeavesIndexWhole) {
@@ -47,7 +47,7 @@ TEST_F(ThreadFilesTest, ReadOnlyDirectoryLeavesIndexWhole) {
   ASSERT_EQ(0, ::chmod(dir_.path().c_str(), 0555));
   EXPECT_FALSE(thread_index_file(index_path(), tree_path()));
   ::chmod(dir_.path().c_str(), 0755);
-  EXPECT_EQ(file_bytes(index_path()), original_);
+  EXPECT_EQ(read_file(index_path()), original_);
   EXPECT_FALSE(file_exists(tree_path()));
 }
 
@@ -55,7 +55,7 @@ TEST_F(ThreadFilesTest, FailedWriteRemovesPartialTreeAndLeavesIndexWhole) {
   std::vector<TestEntry> many(600, TestEntry{"A", 0, 0});
   for (size_t i = 0; i < many.size(); ++i) many[i].number = static_cast<uint16_t>(many.size() - i);
   write_test_index(index_path(), many);
-  const std::string before = file_bytes(index_path());
+  const std::string before = read_file(index_path());
   // Files may grow to 100 records only; a larger write fails instead of killing us.
   rlimit saved;
   ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
@@ -67,33 +67,33 @@ TEST_F(ThreadFilesTest, FailedWriteRemovesPartialTreeAndLeavesIndexWhole) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(threaded);
-  EXPECT_EQ(file_bytes(index_path()), before);
+  EXPECT_EQ(read_file(index_path()), before);
   EXPECT_FALSE(file_exists(tree_path()));
 }
 
 TEST_F(ThreadFilesTest, PartialLastRecordIsKeptAfterTheThreadedRecords) {
   const std::string tail = "partial record";
-  write_file_bytes(index_path(), original_ + tail);
+  write_file(index_path(), original_ + tail);
   ASSERT_TRUE(thread_index_file(index_path(), tree_path()));
-  const std::string after = file_bytes(index_path());
+  const std::string after = read_file(index_path());
   ASSERT_EQ(after.size(), original_.size() + tail.size());
   EXPECT_EQ(after.substr(original_.size()), tail);
   EXPECT_EQ(describe_index(index_path()), "A 1(0) A 2(1) B 1(0)");
 }
 
 TEST_F(ThreadFilesTest, IndexWithoutAWholeRecordStaysAsItIs) {
-  write_file_bytes(index_path(), "short");
+  write_file(index_path(), "short");
   EXPECT_TRUE(thread_index_file(index_path(), tree_path()));
-  EXPECT_EQ(file_bytes(index_path()), "short");
+  EXPECT_EQ(read_file(index_path()), "short");
   EXPECT_FALSE(file_exists(tree_path()));
 }
 
 TEST_F(ThreadFilesTest, LeftoverTreeIsReplacedNotWrittenThrough) {
   const std::string elsewhere = dir_.file("elsewhere");
-  write_file_bytes(elsewhere, "keep me");
+  write_file(elsewhere, "keep me");
   ASSERT_EQ(0, ::symlink(elsewhere.c_str(), tree_path().c_str()));
   ASSERT_TRUE(thread_index_file(index_path(), tree_path()));
-  EXPECT_EQ(file_bytes(elsewhere), "keep me");
+  EXPECT_EQ(read_file(elsewhere), "keep me");
   EXPECT_EQ(describe_index(index_path()), "A 1(0) A 2(1) B 1(0)");
 }
 

@@ -81,7 +81,7 @@ bool same_as_reference(const std::vector<TestEntry>& entries, const ReferenceTab
   if (!reference_thread_index(dir.file("ref.idx"), dir.file("ref-tree.idx"), tables)) return false;
   write_test_index(dir.file("zev_temp.idx"), entries);
   EXPECT_TRUE(thread_index_file(dir.file("zev_temp.idx"), dir.file("tree.idx"), plan));
-  EXPECT_EQ(file_bytes(dir.file("zev_temp.idx")), file_bytes(dir.file("ref.idx")));
+  EXPECT_EQ(read_file(dir.file("zev_temp.idx")), read_file(dir.file("ref.idx")));
   return true;
 }
 

@@ -22,7 +22,7 @@ const std::string kModerator(sjis::kModerator);           // ※モデレータ�
 
 std::string spaces(size_t n) { return std::string(n, ' '); }
 
-class ArticleViewerTest : public testing::ScreenTest {
+class ArticleViewerTest : public testing::InTempDir {
  protected:
   // Writes log as the log file (CR LF line ends) and shows entry on keys.
   int view(const IndexRecord& entry, const std::string& log, uint16_t vsize, const std::string& keys) {

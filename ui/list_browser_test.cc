@@ -92,7 +92,7 @@ IndexRecord numbered(uint32_t i) {
   return r;
 }
 
-class ListBrowserTest : public testing::ScreenTest {
+class ListBrowserTest : public testing::InTempDir {
  protected:
   // Writes n records (record i numbered i, subject "r<i>") and a log with one
   // entry that every record points at, then runs the browser on keys.

@@ -19,29 +19,9 @@
 #include "index/index_record.h"
 #include "platform/binary_file.h"
 #include "platform/scripted_console.h"
+#include "platform/temp_dir_for_test.h"
 
 namespace zev::testing {
-
-// Runs each test in a fresh directory, since the browser opens zev_temp.idx
-// in the current one.
-class ScreenTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    old_dir_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "zev_ui_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_dir_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path dir_;
-
- private:
-  std::filesystem::path old_dir_;
-};
 
 inline void set_text(char* field, size_t width, const std::string& text) {
   set_text_field(field, width, text.data(), text.size());
@@ -67,14 +47,7 @@ inline void write_index(const std::vector<IndexRecord>& records) {
 }
 
 // Writes text as a log would hold it: every line end as CR LF.
-inline void write_log(const std::string& path, const std::string& text) {
-  std::string crlf;
-  for (char c : text) {
-    if (c == '\n') crlf += '\r';
-    crlf += c;
-  }
-  std::ofstream(path, std::ios::binary) << crlf;
-}
+inline void write_log(const std::string& path, const std::string& text) { write_file(path, crlf(text)); }
 
 // A scripted console that cuts its output at every key read: frames[0] is
 // what was drawn before the first key, frames[k] what key k drew.
