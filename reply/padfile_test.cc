@@ -1,5 +1,7 @@
 #include "reply/padfile.h"
 
+#include "platform/temp_dir_for_test.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -13,13 +15,8 @@ namespace zev {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void spill(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using testing::read_file;
+using testing::write_file;
 
 // Lets writes fail once a file would grow past limit bytes, as on a full disk.
 void limit_file_size(rlim_t limit) {
@@ -28,19 +25,13 @@ void limit_file_size(rlim_t limit) {
   setrlimit(RLIMIT_FSIZE, &r);
 }
 
-class PadfileTest : public testing::Test {
+class PadfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) / ("padfile_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string pad() const { return (dir_ / "pad.txt").string(); }
   std::string text() const { return (dir_ / "reply.txt").string(); }
 
-  fs::path dir_;
+  testing::TempDir tmp_;
+  fs::path dir_{tmp_.path()};
 };
 
 TEST_F(PadfileTest, AppendsAtTheTextEnd) {
@@ -60,55 +51,55 @@ TEST_F(PadfileTest, AppendsAtTheTextEnd) {
   };
   for (const Case& c : cases) {
     fs::remove(pad());
-    if (!c.before.empty()) spill(pad(), c.before);
-    spill(text(), "my text\r\n" + std::string(100, 'a') + "\r\n\x1a" "after the end");
+    if (!c.before.empty()) write_file(pad(), c.before);
+    write_file(text(), "my text\r\n" + std::string(100, 'a') + "\r\n\x1a" "after the end");
     EXPECT_EQ(append_to_padfile(pad(), "F\n", text(), "B\n"), PadfileResult::appended) << c.what;
-    EXPECT_EQ(slurp(pad()), c.after) << c.what;
+    EXPECT_EQ(read_file(pad()), c.after) << c.what;
   }
 }
 
 TEST_F(PadfileTest, ShortTextOverwritesOnlyWhatItCovers) {
-  spill(pad(), "old\x1a" "0123456789");
-  spill(text(), "ab");
+  write_file(pad(), "old\x1a" "0123456789");
+  write_file(text(), "ab");
   EXPECT_EQ(append_to_padfile(pad(), "", text(), ""), PadfileResult::appended);
-  EXPECT_EQ(slurp(pad()), "oldab123456789");
+  EXPECT_EQ(read_file(pad()), "oldab123456789");
 }
 
 TEST_F(PadfileTest, MissingTextLeavesThePadfileAlone) {
   EXPECT_EQ(append_to_padfile(pad(), "F\n", text(), "B\n"), PadfileResult::no_text);
   EXPECT_FALSE(fs::exists(pad()));
-  spill(pad(), "old\x1a");
+  write_file(pad(), "old\x1a");
   EXPECT_EQ(append_to_padfile(pad(), "F\n", text(), "B\n"), PadfileResult::no_text);
-  EXPECT_EQ(slurp(pad()), "old\x1a");
+  EXPECT_EQ(read_file(pad()), "old\x1a");
 }
 
 TEST_F(PadfileTest, UnopenablePadfileFails) {
-  spill(text(), "x\n");
+  write_file(text(), "x\n");
   EXPECT_EQ(append_to_padfile((dir_ / "no" / "pad.txt").string(), "", text(), ""), PadfileResult::failed);
   EXPECT_EQ(append_to_padfile(dir_.string(), "", text(), ""), PadfileResult::failed);
 }
 
 TEST_F(PadfileTest, FailedWritePutsThePadfileBack) {
   const std::string before = std::string(300, 'o') + "\r\n\x1a";
-  spill(pad(), before);
-  spill(text(), std::string(5000, 't') + "\n");
+  write_file(pad(), before);
+  write_file(text(), std::string(5000, 't') + "\n");
   EXPECT_EXIT(
       {
         limit_file_size(before.size() + 40);
         _exit(append_to_padfile(pad(), "F\n", text(), "B\n") == PadfileResult::failed ? 0 : 1);
       },
-      testing::ExitedWithCode(0), "");
-  EXPECT_EQ(slurp(pad()), before);
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(read_file(pad()), before);
 }
 
 TEST_F(PadfileTest, FailedWriteRemovesACreatedPadfile) {
-  spill(text(), std::string(5000, 't') + "\n");
+  write_file(text(), std::string(5000, 't') + "\n");
   EXPECT_EXIT(
       {
         limit_file_size(10);
         _exit(append_to_padfile(pad(), "F\n", text(), "B\n") == PadfileResult::failed ? 0 : 1);
       },
-      testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(0), "");
   EXPECT_FALSE(fs::exists(pad()));
 }
 

@@ -9,32 +9,25 @@
 #include <string>
 
 #include "index/index_record.h"
+#include "platform/temp_dir_for_test.h"
 
 namespace zev {
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Quotes the body held in log_bytes and returns the file's raw bytes.
 std::string quoted(const std::string& log_bytes, int16_t lines, std::string_view prefix = "> ") {
-  // ctest runs the tests of this file side by side: one pair of files each.
-  const std::string base = testing::TempDir() + "quote_body_" + std::to_string(getpid());
-  const std::string log_path = base + "_log";
-  const std::string out_path = base + "_out";
-  std::ofstream(log_path, std::ios::binary) << log_bytes;
+  testing::TempDir dir;
+  const std::string log_path = dir.file("log");
+  const std::string out_path = dir.file("out");
+  testing::write_file(log_path, log_bytes);
   TextReader log;
   BinaryFile out;
   EXPECT_TRUE(log.open(log_path));
   EXPECT_TRUE(out.open(out_path, OpenMode::create));
   EXPECT_TRUE(quote_body(log, out, lines, prefix));
   EXPECT_TRUE(out.close());
-  std::string bytes = slurp(out_path);
-  std::remove(log_path.c_str());
-  std::remove(out_path.c_str());
-  return bytes;
+  log.close();
+  return testing::read_file(out_path);
 }
 
 const std::string a79(79, 'a');

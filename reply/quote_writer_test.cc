@@ -12,19 +12,15 @@
 #include <iterator>
 
 #include "platform/scripted_console.h"
+#include "platform/temp_dir_for_test.h"
 #include "platform/sjis_texts.h"
 
 namespace zev {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void spill(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using testing::read_file;
+using testing::write_file;
 
 std::string hex(std::string_view bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -59,13 +55,10 @@ const std::string kLog =
     "body two\r\n"
     "=== <8> zev.test, XYZ(Hana) 1 lines\r\n";
 
-class QuoteWriterTest : public testing::Test {
+class QuoteWriterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) / ("quote_writer_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    spill(dir_ / "log.txt", kLog);
+    write_file(dir_ / "log.txt", kLog);
     ASSERT_TRUE(log_.open((dir_ / "log.txt").string()));
     ASSERT_TRUE(log_.seek(5));
 
@@ -90,11 +83,10 @@ class QuoteWriterTest : public testing::Test {
 
     // The editor: notes what it was given and adds a line.
     console_.on_command = [this](const std::string&) {
-      edited_from_ = slurp(temp());
+      edited_from_ = read_file(temp());
       std::ofstream(temp(), std::ios::binary | std::ios::app) << "my answer\n";
     };
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   template <size_t N>
   static void set(char (&field)[N], const std::string& text) {
@@ -110,7 +102,8 @@ class QuoteWriterTest : public testing::Test {
     EXPECT_EQ(log_.tell(), 5u) << "log position restored";
   }
 
-  fs::path dir_;
+  testing::TempDir tmp_;
+  fs::path dir_{tmp_.path()};
   TextReader log_;
   IndexRecord entry_;
   Settings settings_;
@@ -130,23 +123,23 @@ TEST_F(QuoteWriterTest, ReplyWithQuotation) {
   EXPECT_EQ(edited_from_, "In 7\r\n> body one\r\n> body two\r\n");
   ASSERT_EQ(console_.commands.size(), 1u);
   EXPECT_NE(console_.commands[0].find(temp()), std::string::npos);
-  EXPECT_EQ(slurp(pad()), "[fwd Taro]\r\nIn 7\r\n> body one\r\n> body two\r\nmy answer\r\n[back]\r\n");
+  EXPECT_EQ(read_file(pad()), "[fwd Taro]\r\nIn 7\r\n> body one\r\n> body two\r\nmy answer\r\n[back]\r\n");
   EXPECT_FALSE(fs::exists(temp()));
 }
 
 TEST_F(QuoteWriterTest, CommentWithoutQuotation) {
-  spill(pad(), "earlier\r\n\x1a");
+  write_file(pad(), "earlier\r\n\x1a");
   run("n\r", kModeComment);
   EXPECT_EQ(edited_from_, "C-in 100% sure\r\n");
-  EXPECT_EQ(slurp(pad()), "earlier\r\nC-fwd\r\nC-in 100% sure\r\nmy answer\r\nC-back\r\n");
+  EXPECT_EQ(read_file(pad()), "earlier\r\nC-fwd\r\nC-in 100% sure\r\nmy answer\r\nC-back\r\n");
   EXPECT_FALSE(fs::exists(temp()));
 }
 
 TEST_F(QuoteWriterTest, AnythingButYesAtTheSecondQuestionLeavesThePadfile) {
   for (const char* keys : {"yn", "yq", "y\x1b", "y4\r"}) {
-    spill(pad(), "earlier\r\n");
+    write_file(pad(), "earlier\r\n");
     run(keys);
-    EXPECT_EQ(slurp(pad()), "earlier\r\n") << keys;
+    EXPECT_EQ(read_file(pad()), "earlier\r\n") << keys;
     EXPECT_FALSE(fs::exists(temp())) << keys;
   }
   EXPECT_EQ(console_.commands.size(), 4u);
@@ -159,10 +152,10 @@ TEST_F(QuoteWriterTest, DeletedEntryQuotesNothing) {
 }
 
 TEST_F(QuoteWriterTest, ReplyFileGoneAfterTheEditorWritesNothing) {
-  spill(pad(), "earlier\r\n\x1a");
+  write_file(pad(), "earlier\r\n\x1a");
   console_.on_command = [this](const std::string&) { fs::remove(temp()); };
   run("yy");
-  EXPECT_EQ(slurp(pad()), "earlier\r\n\x1a");
+  EXPECT_EQ(read_file(pad()), "earlier\r\n\x1a");
   fs::remove(pad());
   run("yy");
   EXPECT_FALSE(fs::exists(pad()));
@@ -180,13 +173,13 @@ TEST_F(QuoteWriterTest, EmptyTempfileSettingUsesAPrivateFile) {
     for (const auto& f : fs::directory_iterator(tmp)) used = f.path().string();
     EXPECT_NE(command.find(used), std::string::npos);
     EXPECT_EQ(fs::status(used).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
-    edited_from_ = slurp(used);
+    edited_from_ = read_file(used);
     std::ofstream(used, std::ios::binary | std::ios::app) << "mine\n";
   };
   run("ny");
   if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
   EXPECT_EQ(edited_from_, "In 7\r\n");
-  EXPECT_EQ(slurp(pad()), "[fwd Taro]\r\nIn 7\r\nmine\r\n[back]\r\n");
+  EXPECT_EQ(read_file(pad()), "[fwd Taro]\r\nIn 7\r\nmine\r\n[back]\r\n");
   EXPECT_TRUE(fs::is_empty(tmp));
 }
 
@@ -199,7 +192,7 @@ TEST_F(QuoteWriterDeathTest, ReplyFileThatCannotBeCreatedIsFatal) {
         ReportingConsole console("y");
         write_quote(entry_, log_, kModeReply, settings_, console);
       },
-      testing::ExitedWithCode(1), fatal_screen(sjis::kTempOpenFailed));
+      ::testing::ExitedWithCode(1), fatal_screen(sjis::kTempOpenFailed));
 }
 
 TEST_F(QuoteWriterDeathTest, UnopenablePadfileIsFatalAndKeepsTheText) {
@@ -210,13 +203,13 @@ TEST_F(QuoteWriterDeathTest, UnopenablePadfileIsFatalAndKeepsTheText) {
         console.on_command = console_.on_command;
         write_quote(entry_, log_, kModeReply, settings_, console);
       },
-      testing::ExitedWithCode(1), fatal_screen(sjis::kPadOpenFailed));
-  EXPECT_EQ(slurp(temp()), "In 7\r\n> body one\r\n> body two\r\nmy answer\n");
+      ::testing::ExitedWithCode(1), fatal_screen(sjis::kPadOpenFailed));
+  EXPECT_EQ(read_file(temp()), "In 7\r\n> body one\r\n> body two\r\nmy answer\n");
 }
 
 TEST_F(QuoteWriterDeathTest, FailedPadfileWriteIsFatalAndLosesNothing) {
   const std::string before = "earlier\r\n\x1a";
-  spill(pad(), before);
+  write_file(pad(), before);
   EXPECT_EXIT(
       {
         ReportingConsole console("yy");
@@ -230,9 +223,9 @@ TEST_F(QuoteWriterDeathTest, FailedPadfileWriteIsFatalAndLosesNothing) {
         };
         write_quote(entry_, log_, kModeReply, settings_, console);
       },
-      testing::ExitedWithCode(1), fatal_screen(sjis::kPadOpenFailed));
-  EXPECT_EQ(slurp(pad()), before);
-  EXPECT_EQ(slurp(temp()), "In 7\r\n> body one\r\n> body two\r\n" + std::string(4000, 'x') + "\n");
+      ::testing::ExitedWithCode(1), fatal_screen(sjis::kPadOpenFailed));
+  EXPECT_EQ(read_file(pad()), before);
+  EXPECT_EQ(read_file(temp()), "In 7\r\n> body one\r\n> body two\r\n" + std::string(4000, 'x') + "\n");
 }
 
 }  // namespace
