@@ -10,20 +10,18 @@
 
 #include "platform/scripted_console.h"
 #include "platform/sjis_texts.h"
+#include "platform/temp_dir_for_test.h"
 
 namespace zev {
 namespace {
 
 // Each test runs in a fresh directory with its own user configuration
 // directory; nothing lies beside this test binary (see CMakeLists.txt).
-class Driver : public ::testing::Test {
+class Driver : public testing::InTempDir {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "zev_driver_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    setenv("XDG_CONFIG_HOME", (dir_ + "/cfg").c_str(), 1);
+    InTempDir::SetUp();
+    setenv("XDG_CONFIG_HOME", dir_.file("cfg").c_str(), 1);
     // A reply ahead of the article it answers: thread order turns them round.
     write("log.txt",
           "=== <2> zev.test, DEF05678(Hana) 26/12/20 11:00, 1\x8d\x73\r\n"
@@ -31,11 +29,7 @@ class Driver : public ::testing::Test {
           "=== <1> zev.test, ABC01234(Taro) 26/12/20 10:00, 1\x8d\x73\r\n"
           "\x95\x57\x91\xe8: question\r\n---\r\nbody\r\n");
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
-  void write(const std::string& name, const std::string& content) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << content;
-  }
+  void write(const std::string& name, const std::string& content) { testing::write_file(dir_.file(name), content); }
   int run(ScriptedConsole& console) {
     char program[] = "zev";
     char log[] = "log.txt";
@@ -43,7 +37,6 @@ class Driver : public ::testing::Test {
     return run_program(2, argv, console);
   }
 
-  std::string dir_;
 };
 
 bool exists(const char* path) {
@@ -69,8 +62,8 @@ TEST_F(Driver, StagesRunInOrderAndTheIndexIsDeleted) {
 }
 
 TEST_F(Driver, ThreadOffSkipsTheThreadBuilder) {
-  ASSERT_EQ(mkdir((dir_ + "/cfg").c_str(), 0700), 0);
-  ASSERT_EQ(mkdir((dir_ + "/cfg/zev").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(dir_.file("cfg").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(dir_.file("cfg/zev").c_str(), 0700), 0);
   write("cfg/zev/zev.cfg", "thread=off\r\n");
   ScriptedConsole console("q");
   EXPECT_EQ(run(console), 0);

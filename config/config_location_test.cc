@@ -1,5 +1,7 @@
 #include "config/config_location.h"
 
+#include "platform/temp_dir_for_test.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -30,17 +32,12 @@ TEST(ConfigCandidates, ExecutableDirectoryFirstThenUserConfiguration) {
 class ConfigLookup : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "zev_lookup_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     ASSERT_EQ(mkdir((root_ + "/bin").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((root_ + "/xdg").c_str(), 0700), 0);
     ASSERT_EQ(mkdir((root_ + "/xdg/zev").c_str(), 0700), 0);
   }
-  void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
-
   void write(const std::string& relative, const std::string& content) {
-    std::ofstream(root_ + "/" + relative, std::ios::binary) << content;
+    testing::write_file(root_ + "/" + relative, content);
   }
   Settings load() {
     Settings settings;
@@ -48,7 +45,8 @@ class ConfigLookup : public ::testing::Test {
     return settings;
   }
 
-  std::string root_;
+  testing::TempDir dir_;
+  std::string root_ = dir_.path();
 };
 
 TEST_F(ConfigLookup, FileBesideTheExecutableWins) {
