@@ -9,23 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/temp_dir_for_test.h"
+
 namespace zev {
 namespace {
 
 class CommandRunner : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(mkdtemp(dir_), nullptr); }
-  void TearDown() override {
-    std::remove(out().c_str());
-    rmdir(dir_);
-  }
-  std::string out() const { return std::string(dir_) + "/out"; }
-  std::string read_out() {
-    std::ifstream in(out());
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return all;
-  }
-  char dir_[32] = "/tmp/zev-runner-XXXXXX";
+  std::string out() const { return dir_.file("out"); }
+  std::string read_out() { return testing::read_file(out()); }
+  testing::TempDir dir_;
 };
 
 TEST_F(CommandRunner, RunsTheLineThroughShAndWaits) {

@@ -1,5 +1,7 @@
 #include "platform/file_replace.h"
 
+#include "platform/temp_dir_for_test.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,20 +15,12 @@ namespace {
 
 class FileReplaceTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zev-replace-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string path(const char* name) const { return dir_ + "/" + name; }
-  static void put(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-  static std::string get(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string path(const char* name) const { return tmp_.file(name); }
+  static void put(const std::string& p, const std::string& bytes) { testing::write_file(p, bytes); }
+  static std::string get(const std::string& p) { return testing::read_file(p); }
 
-  std::string dir_;
+  testing::TempDir tmp_;
+  std::string dir_ = tmp_.path();
 };
 
 TEST_F(FileReplaceTest, NewFileTakesThePlaceOfTheOld) {
