@@ -75,6 +75,7 @@ TEST_F(ArticleViewerTest, PageBytesExactlyWithHeaderBandAndPercentSigns) {
                                         band + "\x1b[5;1Hline %d one\n\x1b[6;1Hline two\n\x1b[1;1H",
                                         "",
                                     }));
+  EXPECT_EQ(console_->flushes, 0) << "the console flushes once per key, when it waits";
 
   e.reply_to = -7;
   view(e, article(""), 23, "\x1b");
@@ -150,6 +151,15 @@ TEST_F(ArticleViewerTest, NoSeparatorLeavesTheBodyEmpty) {
   IndexRecord e = entry_with(1);
   EXPECT_EQ(view(e, "=== <12> conf, ID0001(handle) 1\n" + kLabel + "subject\nbody\n", 23, "x"), kViewerBack);
   EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{{}}));
+}
+
+// The separator is looked for in the 255-byte pieces the scanner reads, so
+// the body begins where the scanner began counting it.
+TEST_F(ArticleViewerTest, SeparatorIsFoundInA255BytePieceOfALongHeaderLine) {
+  std::string header = "=== <12> conf, ID0001(handle) 1";
+  header.resize(255, ' ');
+  EXPECT_EQ(view(entry_with(1), header + "---\nfirst\n---\nsecond\n", 23, "x"), kViewerBack);
+  EXPECT_EQ(pages(), (std::vector<std::vector<std::string>>{{"first"}}));
 }
 
 TEST_F(ArticleViewerTest, PKeyRunsTheEditorAndDrawsAPageThatBeganWithACarriedByteAgain) {
