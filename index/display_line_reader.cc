@@ -1,5 +1,8 @@
 #include "index/display_line_reader.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/shift_jis.h"
 
 namespace zev {
@@ -44,24 +47,85 @@ ReadStatus read_display_line(TextReader& log, DisplayLineState& state, DisplayLi
   return status == ReadStatus::error ? status : ReadStatus::ok;
 }
 
-void skip_display_lines(TextReader& log, DisplayLineState& state, int32_t lines) {
-  // read_display_line without keeping the text: the same rule, fewer
-  // stores. Bodies are most of a log, so this loop sets the scan's speed.
+namespace {
+
+// The state change of one display line of `length` bytes, carry included;
+// `cut` when its 80th byte is a lead byte, which is then carried.
+inline void count_display_line(DisplayLineState& state, size_t length, bool cut, unsigned char last) {
+  if (!(state.previous_length == kDisplayLineBytes && length == 1)) {
+    // Wraps instead of overflowing: callers keep the low 16 bits of the count.
+    state.count = static_cast<int32_t>(static_cast<uint32_t>(state.count) + 1u);
+  }
+  state.previous_length = static_cast<uint16_t>(length);
+  state.carry = cut ? last : 0;
+}
+
+// One display line through read_line, for whatever the fast path leaves:
+// lone CR bytes, 0x1A, a line across the buffer's end, the end of the log.
+// False when the skip has to stop.
+bool skip_one_by_reading(TextReader& log, DisplayLineState& state) {
   char bytes[kDisplayLineBytes + 1];
+  size_t have = 0;
+  if (state.carry != 0) bytes[have++] = static_cast<char>(state.carry);
+  size_t got = 0;
+  ReadStatus status = log.read_line(bytes + have, kDisplayLineBytes - have, got);
+  size_t length = have + got;
+  if (length == 0) return false;
+  bool cut = length == kDisplayLineBytes && last_byte_is_lead(bytes, length);
+  count_display_line(state, length, cut, static_cast<unsigned char>(bytes[length - 1]));
+  return status == ReadStatus::ok;
+}
+
+// Passes over display lines straight in the reader's buffer, as long as
+// each one lies whole in it and holds no CR but one just before its line
+// end. Returns when the count is reached or the next display line needs
+// the reading path.
+void skip_in_buffer(TextReader& log, DisplayLineState& state, int32_t lines, std::string_view raw) {
+  const char* p = raw.data();
+  const char* end = p + raw.size();
   while (state.count < lines) {
-    size_t have = 0;
-    if (state.carry != 0) bytes[have++] = static_cast<char>(state.carry);
-    size_t got = 0;
-    ReadStatus status = log.read_line(bytes + have, kDisplayLineBytes - have, got);
-    size_t length = have + got;
-    if (length == 0) return;
-    if (!(state.previous_length == kDisplayLineBytes && length == 1)) {
-      state.count = static_cast<int32_t>(static_cast<uint32_t>(state.count) + 1u);
+    size_t have = state.carry != 0 ? 1 : 0;
+    size_t room = kDisplayLineBytes - have;  // bytes this display line may still take
+    size_t left = static_cast<size_t>(end - p);
+    size_t k = find_text_special(p, std::min(left, room));
+    if (k >= room) {
+      // No line end among the next `room` bytes: a full display line of 80.
+      // Judged by the run of lead-range bytes before the cut; a carried
+      // byte is a lead byte and extends a run that fills the whole line.
+      size_t run = 0;
+      while (run < room && is_lead_byte(static_cast<unsigned char>(p[room - 1 - run]))) ++run;
+      if (run == room && have == 1 && is_lead_byte(state.carry)) ++run;
+      count_display_line(state, kDisplayLineBytes, run % 2 == 1, static_cast<unsigned char>(p[room - 1]));
+      p += room;
+      continue;
     }
-    state.previous_length = static_cast<uint16_t>(length);
-    bool cut = length == kDisplayLineBytes && last_byte_is_lead(bytes, length);
-    state.carry = cut ? static_cast<unsigned char>(bytes[length - 1]) : 0;
-    if (status != ReadStatus::ok) return;
+    if (k == left) break;  // the display line runs past the buffer
+    size_t step = k + 1;
+    if (p[k] == '\r') {
+      // CR LF: the CR is dropped and not counted.
+      if (k + 1 >= left || p[k + 1] != '\n') break;
+      ++step;
+    } else if (p[k] != '\n') {
+      break;  // 0x1A ends the text
+    }
+    count_display_line(state, have + k + 1, false, 0);
+    p += step;
+  }
+  log.skip_buffered(static_cast<size_t>(p - raw.data()));
+}
+
+}  // namespace
+
+void skip_display_lines(TextReader& log, DisplayLineState& state, int32_t lines) {
+  // Bodies are most of a log, so this sets the scan's speed: the text is
+  // passed over where it lies, and only the rare shapes are read.
+  std::string_view raw;
+  while (state.count < lines) {
+    if (log.peek_buffered(raw) == ReadStatus::ok) {
+      skip_in_buffer(log, state, lines, raw);
+      if (state.count >= lines) return;
+    }
+    if (!skip_one_by_reading(log, state)) return;
   }
 }
 

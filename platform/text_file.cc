@@ -16,7 +16,6 @@
 namespace zev {
 
 namespace {
-constexpr size_t kBufferSize = kTextReaderBufferSize;
 // The copy loads up to 128 bytes from any valid position, so the buffer has
 // that much room behind its last byte.
 constexpr size_t kLoadSlack = 128;
@@ -53,8 +52,9 @@ inline size_t copy_block(const char* p, char* out) {
 }
 #endif
 
-// Index of the first CR, LF or 0x1A among p[0, n); n when there is none.
-size_t find_special(const char* p, size_t n) {
+}  // namespace
+
+size_t find_text_special(const char* p, size_t n) {
   size_t i = 0;
 #if defined(__SSE2__)
   for (; i + 16 <= n; i += 16) {
@@ -69,6 +69,7 @@ size_t find_special(const char* p, size_t n) {
   return n;
 }
 
+namespace {
 // Copies bytes of p[0, n) to out, up to the first CR, LF or 0x1A or to
 // the end of a block, and returns their count. out has room for `room`
 // bytes, of which those past the count may be overwritten; p may be read
@@ -82,13 +83,14 @@ size_t copy_until_special(const char* p, size_t n, char* out, size_t room) {
 #else
   (void)room;
 #endif
-  size_t k = find_special(p, n);
+  size_t k = find_text_special(p, n);
   std::memcpy(out, p, k);
   return k;
 }
 }  // namespace
 
-TextReader::TextReader() : buffer_(new char[kBufferSize + kLoadSlack]()) {}
+TextReader::TextReader(size_t buffer_size)
+    : buffer_size_(std::max<size_t>(buffer_size, 1)), buffer_(new char[buffer_size_ + kLoadSlack]()) {}
 TextReader::~TextReader() { close(); }
 
 bool TextReader::open(const std::string& path) {
@@ -113,7 +115,7 @@ bool TextReader::fill() {
   buffer_origin_ += end_;
   begin_ = end_ = 0;
   for (;;) {
-    ssize_t r = ::read(fd_, buffer_.get(), kBufferSize);
+    ssize_t r = ::read(fd_, buffer_.get(), buffer_size_);
     if (r > 0) {
       end_ = static_cast<size_t>(r);
       return true;
@@ -174,6 +176,14 @@ ReadStatus TextReader::read_line(char* buf, size_t max, size_t& length) {
   buf[got] = '\0';
   length = got;
   return got > 0 ? ReadStatus::ok : stop;
+}
+
+ReadStatus TextReader::peek_buffered(std::string_view& bytes) {
+  bytes = {};
+  if (fd_ < 0) return ReadStatus::error;
+  if (begin_ == end_ && (failed_ || !fill())) return failed_ ? ReadStatus::error : ReadStatus::end;
+  bytes = std::string_view(buffer_.get() + begin_, end_ - begin_);
+  return ReadStatus::ok;
 }
 
 uint64_t TextReader::tell() const { return buffer_origin_ + begin_; }

@@ -22,7 +22,9 @@ inline constexpr size_t kTextReaderBufferSize = size_t{1} << 20;
 // one system call per MiB and a search per line, not per byte.
 class TextReader {
  public:
-  TextReader();
+  // buffer_size (at least 1) is the most one system call fetches; tests use
+  // small ones to put buffer ends everywhere.
+  explicit TextReader(size_t buffer_size = kTextReaderBufferSize);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -42,6 +44,15 @@ class TextReader {
   // and on every further read until the next seek. A max of 0 reads nothing.
   ReadStatus read_line(char* buf, size_t max, size_t& length);
 
+  // For callers that pass over text without copying it: the bytes from
+  // tell() on that are already in the buffer, raw (CR and 0x1A bytes still
+  // there, nothing dropped). Fills the buffer first when it holds no unread
+  // byte. ok with at least 1 byte; end or error with none at the end of the
+  // file or after a read error. The view lasts until the next call.
+  ReadStatus peek_buffered(std::string_view& bytes);
+  // Moves on n raw bytes, at most as many as peek_buffered just gave.
+  void skip_buffered(size_t n) { begin_ += n; }
+
   // Raw position of the next byte to be read, CR bytes counted.
   uint64_t tell() const;
   // Moves to a raw position, such as one that tell() gave; reading then goes
@@ -54,12 +65,16 @@ class TextReader {
   bool fill();
 
   int fd_ = -1;
+  size_t buffer_size_;
   std::unique_ptr<char[]> buffer_;
   size_t begin_ = 0;            // next unread byte in buffer_
   size_t end_ = 0;              // bytes valid in buffer_
   uint64_t buffer_origin_ = 0;  // file position of buffer_[0]; the descriptor stands at origin + end_
   bool failed_ = false;         // a read failed; cleared by seek
 };
+
+// Index of the first CR, LF or 0x1A among p[0, n); n when there is none.
+size_t find_text_special(const char* p, size_t n);
 
 // Writes bytes to file, every line end (0x0A) as CR LF; false on error.
 bool write_text_mode(BinaryFile& file, std::string_view bytes);
