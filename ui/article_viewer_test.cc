@@ -101,6 +101,21 @@ TEST_F(ArticleViewerTest, SubjectIsCutAndPaddedTo74Bytes) {
             std::string::npos);
 }
 
+// A damaged index may hold text fields without their NUL: each shows its
+// own bytes only, never the next field's.
+TEST_F(ArticleViewerTest, FieldsWithoutTheirNulEndAtTheFieldsWidth) {
+  IndexRecord e = entry_with(0, 5);
+  std::memset(e.conference, 'C', sizeof e.conference);
+  std::memset(e.author_id, 'I', sizeof e.author_id);
+  std::memset(e.author_handle, 'H', sizeof e.author_handle);
+  std::memset(e.subject, 'S', sizeof e.subject);
+  view(e, article(""), 23, "\x1b");
+  const std::string band = "\x1b[2;1H=== <12> " + std::string(30, 'C') + ", " + std::string(80, 'I') + "(" +
+                           std::string(50, 'H') + ") -> <5>" + spaces(48) + "\x1b[3;1H" + kLabel +
+                           std::string(74, 'S') + "\x1b[4;1H";
+  EXPECT_NE(console_->all_frames()[0].find(band), std::string::npos);
+}
+
 struct PagingCase {
   const char* name;
   std::string body;
