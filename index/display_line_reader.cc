@@ -76,42 +76,81 @@ bool skip_one_by_reading(TextReader& log, DisplayLineState& state) {
   return status == ReadStatus::ok;
 }
 
+// Finds the CR, LF and 0x1A bytes of a buffer in order, 64 bytes at a
+// time, so consecutive short lines cost a bit scan each, not a search.
+class SpecialFinder {
+ public:
+  explicit SpecialFinder(std::string_view bytes) : p_(bytes.data()), n_(bytes.size()) {}
+
+  // Index of the first special byte at or after from (never below an
+  // earlier call's from), or the size when there is none.
+  size_t next(size_t from) {
+    for (;;) {
+      if (from >= n_) return n_;
+      if (!loaded_ || from - block_ >= 64) load(from & ~size_t{63});
+      // The last bytes, less than a block, are searched one call at a time.
+      if (tail_) return from + find_text_special(p_ + from, n_ - from);
+      uint64_t ahead = mask_ & (~uint64_t{0} << (from - block_));
+      if (ahead != 0) return block_ + static_cast<size_t>(__builtin_ctzll(ahead));
+      from = block_ + 64;
+    }
+  }
+
+ private:
+  void load(size_t block) {
+    block_ = block;
+    loaded_ = true;
+    tail_ = n_ - block < 64;
+    if (!tail_) mask_ = text_special_mask(p_ + block);
+  }
+
+  const char* p_;
+  size_t n_;
+  size_t block_ = 0;   // the block whose mask is held, a multiple of 64
+  uint64_t mask_ = 0;  // its special bytes
+  bool loaded_ = false;
+  bool tail_ = false;  // the block is the buffer's last, shorter one
+};
+
 // Passes over display lines straight in the reader's buffer, as long as
 // each one lies whole in it and holds no CR but one just before its line
 // end. Returns when the count is reached or the next display line needs
 // the reading path.
 void skip_in_buffer(TextReader& log, DisplayLineState& state, int32_t lines, std::string_view raw) {
-  const char* p = raw.data();
-  const char* end = p + raw.size();
+  const char* data = raw.data();
+  size_t size = raw.size();
+  SpecialFinder finder(raw);
+  size_t at = 0;  // first byte of the next display line
   while (state.count < lines) {
     size_t have = state.carry != 0 ? 1 : 0;
     size_t room = kDisplayLineBytes - have;  // bytes this display line may still take
-    size_t left = static_cast<size_t>(end - p);
-    size_t k = find_text_special(p, std::min(left, room));
-    if (k >= room) {
+    size_t k = finder.next(at) - at;
+    if (k >= room && size - at >= room) {
       // No line end among the next `room` bytes: a full display line of 80.
       // Judged by the run of lead-range bytes before the cut; a carried
       // byte is a lead byte and extends a run that fills the whole line.
+      const char* p = data + at;
       size_t run = 0;
       while (run < room && is_lead_byte(static_cast<unsigned char>(p[room - 1 - run]))) ++run;
       if (run == room && have == 1 && is_lead_byte(state.carry)) ++run;
       count_display_line(state, kDisplayLineBytes, run % 2 == 1, static_cast<unsigned char>(p[room - 1]));
-      p += room;
+      at += room;
       continue;
     }
-    if (k == left) break;  // the display line runs past the buffer
+    if (at + k >= size) break;  // the display line runs past the buffer
     size_t step = k + 1;
-    if (p[k] == '\r') {
+    char c = data[at + k];
+    if (c == '\r') {
       // CR LF: the CR is dropped and not counted.
-      if (k + 1 >= left || p[k + 1] != '\n') break;
+      if (at + k + 1 >= size || data[at + k + 1] != '\n') break;
       ++step;
-    } else if (p[k] != '\n') {
+    } else if (c != '\n') {
       break;  // 0x1A ends the text
     }
     count_display_line(state, have + k + 1, false, 0);
-    p += step;
+    at += step;
   }
-  log.skip_buffered(static_cast<size_t>(p - raw.data()));
+  log.skip_buffered(at);
 }
 
 }  // namespace

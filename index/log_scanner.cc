@@ -48,7 +48,8 @@ bool write_working_record(Scan& s) {
 bool is_mail_header(const LogLine& line) { return line.view().find(kMailMark) != kNotFound; }
 
 bool is_article_header(const LogLine& line) {
-  return line.view().find_first_of("()") != kNotFound;
+  // Two byte searches: find_first_of would search the set once per byte.
+  return line.view().find('(') != kNotFound || line.view().find(')') != kNotFound;
 }
 
 // The size part from its search start: the count 2 bytes after the first

@@ -76,6 +76,9 @@ class TextReader {
 // Index of the first CR, LF or 0x1A among p[0, n); n when there is none.
 size_t find_text_special(const char* p, size_t n);
 
+// Bit i set when p[i] is CR, LF or 0x1A, for the 64 bytes at p.
+uint64_t text_special_mask(const char* p);
+
 // Writes bytes to file, every line end (0x0A) as CR LF; false on error.
 bool write_text_mode(BinaryFile& file, std::string_view bytes);
 
