@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ui/keys.h"
+
 namespace zev {
 
 namespace {
@@ -58,8 +60,6 @@ void draw_choice(Console& console, int choice) {
   console.write_control(kNormal);
 }
 
-unsigned char lower_case(unsigned char key) { return (key >= 'A' && key <= 'Z') ? static_cast<unsigned char>(key + 0x20) : key; }
-
 }  // namespace
 
 int ask_confirm(Console& console, std::string_view question) {
@@ -68,7 +68,7 @@ int ask_confirm(Console& console, std::string_view question) {
   int choice = kAnswerYes;
   for (;;) {
     draw_choice(console, choice);
-    switch (lower_case(console.read_key())) {
+    switch (lower_key(console.read_key())) {
       case 'q':
       case kEsc: return kAnswerQuit;
       case 'n': return kAnswerNo;
