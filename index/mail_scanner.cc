@@ -52,6 +52,9 @@ void set_id_sender(IndexRecord& record, std::string_view sender) {
   size_t end = find_double_space(sender, 1);
   if (end != kNotFound) sender = sender.substr(0, end);
   size_t id_end = sender.find_first_of(" (");
+  // The pair that ends the sender part begins with a space, so an ID
+  // without a handle still has its end there.
+  if (id_end == kNotFound && end != kNotFound) id_end = end;
   record.author_id[0] = '\0';
   if (id_end != kNotFound) set_text_field(record.author_id, sender.substr(0, id_end));
   size_t open = sender.find('(');

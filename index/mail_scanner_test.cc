@@ -94,6 +94,9 @@ TEST_F(MailScannerTest, MailShapesInTheScan) {
       {"missing sender delimiters leave fields empty",
        "=== <17> inbox,no pair 3" + kGyou + "\n---\na\nb\nc\n=== <18> inbox, x  " + kFrom + "\n---\n",
        {{17, "inbox", "", "", 3, 0, ""}, {18, "inbox", "", "", 0, 0, ""}}},
+      {"line count: an ID without a handle ends where the sender part ends",
+       count_mail(20, "ID20", 1) + "---\nb\n" + count_mail(21, "ID21(H", 0) + "---\n",
+       {{20, "inbox", "ID20", "", 1, 0, ""}, {21, "inbox", "ID21", "", 0, 0, ""}}},
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.name);
