@@ -13,6 +13,9 @@ namespace zev {
 
 namespace {
 constexpr size_t kBufferSize = size_t{1} << 16;
+// Appends, such as the scan's records, go out in large pieces: fewer system
+// calls. Allocated only by a file that writes.
+constexpr size_t kWriteBufferSize = size_t{1} << 20;
 // A read that does not continue the cached bytes fetches only this much, so
 // reading records here and there does not cost a whole buffer each.
 constexpr size_t kRandomReadSize = 4096;
@@ -153,16 +156,16 @@ bool BinaryFile::write(const void* data, size_t n) {
   if (n > kMaxPosition - position_) return false;
   const char* in = static_cast<const char*>(data);
   patch_read_cache(in, n);
-  if (write_length_ > 0 && (position_ != write_origin_ + write_length_ || write_length_ + n > kBufferSize)) {
+  if (write_length_ > 0 && (position_ != write_origin_ + write_length_ || write_length_ + n > kWriteBufferSize)) {
     if (!flush()) return false;
   }
-  if (n >= kBufferSize) {
+  if (n >= kWriteBufferSize) {
     if (!system_write_at(position_, in, n)) {
       write_failed_ = true;
       return false;
     }
   } else {
-    if (!write_buffer_) write_buffer_.reset(new char[kBufferSize]);
+    if (!write_buffer_) write_buffer_.reset(new char[kWriteBufferSize]);
     if (write_length_ == 0) write_origin_ = position_;
     std::memcpy(write_buffer_.get() + write_length_, in, n);
     write_length_ += n;

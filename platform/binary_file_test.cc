@@ -101,8 +101,10 @@ TEST_F(BinaryFileTest, BufferedAccessMatchesPlainModel) {
   ASSERT_TRUE(f.open(path("r"), OpenMode::read_write_create));
   uint64_t pos = 0;
   const size_t sizes[] = {1, 254, 4095, 4097, 65535, 65536, 70000};
+  const size_t write_buffer_sizes[] = {(size_t{1} << 20) - 1, size_t{1} << 20, (size_t{1} << 20) + 1};
   for (int step = 0; step < 3000; ++step) {
     size_t n = rng() % 3 == 0 ? 1 + rng() % 300 : sizes[rng() % 7];
+    if (rng() % 100 == 0) n = write_buffer_sizes[rng() % 3];
     switch (rng() % 8) {
       case 0:
       case 1: {  // write

@@ -259,7 +259,7 @@ TEST_F(TextReaderTest, WritesEveryLineEndAsCrLf) {
 TEST_F(TextReaderTest, TextWriteFailureIsReported) {
   BinaryFile file;
   ASSERT_TRUE(file.open("/dev/full", OpenMode::create));
-  std::string big(200000, 'x');
+  std::string big(size_t{3} << 20, 'x');  // more than any write buffer: it fails at once
   EXPECT_FALSE(write_text_mode(file, big + "\n"));
   EXPECT_FALSE(file.close());
 }
