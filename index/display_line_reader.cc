@@ -116,16 +116,18 @@ class SpecialFinder {
 // each one lies whole in it and holds no CR but one just before its line
 // end. Returns when the count is reached or the next display line needs
 // the reading path.
-void skip_in_buffer(TextReader& log, DisplayLineState& state, int32_t lines, std::string_view raw) {
+void skip_in_buffer(TextReader& log, DisplayLineState& io_state, int32_t lines, std::string_view raw) {
   const char* data = raw.data();
   size_t size = raw.size();
   SpecialFinder finder(raw);
+  // A local copy stays in registers; stores through io_state would not.
+  DisplayLineState state = io_state;
   size_t at = 0;  // first byte of the next display line
   while (state.count < lines) {
     size_t have = state.carry != 0 ? 1 : 0;
     size_t room = kDisplayLineBytes - have;  // bytes this display line may still take
     size_t k = finder.next(at) - at;
-    if (k >= room && size - at >= room) {
+    if (k >= room) {
       // No line end among the next `room` bytes: a full display line of 80.
       // Judged by the run of lead-range bytes before the cut; a carried
       // byte is a lead byte and extends a run that fills the whole line.
@@ -150,6 +152,7 @@ void skip_in_buffer(TextReader& log, DisplayLineState& state, int32_t lines, std
     count_display_line(state, have + k + 1, false, 0);
     at += step;
   }
+  io_state = state;
   log.skip_buffered(at);
 }
 

@@ -69,22 +69,6 @@ size_t find_text_special(const char* p, size_t n) {
   return n;
 }
 
-uint64_t text_special_mask(const char* p) {
-#if defined(__SSE2__)
-  uint64_t mask = 0;
-  for (int c = 0; c < 4; ++c) {
-    mask |= special_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * c))) << (16 * c);
-  }
-  return mask;
-#else
-  uint64_t mask = 0;
-  for (int i = 0; i < 64; ++i) {
-    if (p[i] == '\r' || p[i] == '\n' || p[i] == kTextEnd) mask |= uint64_t{1} << i;
-  }
-  return mask;
-#endif
-}
-
 namespace {
 // Copies bytes of p[0, n) to out, up to the first CR, LF or 0x1A or to
 // the end of a block, and returns their count. out has room for `room`
