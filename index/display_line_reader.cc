@@ -76,41 +76,16 @@ bool skip_one_by_reading(TextReader& log, DisplayLineState& state) {
   return status == ReadStatus::ok;
 }
 
-// Finds the CR, LF and 0x1A bytes of a buffer in order, 64 bytes at a
-// time, so consecutive short lines cost a bit scan each, not a search.
-class SpecialFinder {
- public:
-  explicit SpecialFinder(std::string_view bytes) : p_(bytes.data()), n_(bytes.size()) {}
-
-  // Index of the first special byte at or after from (never below an
-  // earlier call's from), or the size when there is none.
-  size_t next(size_t from) {
-    for (;;) {
-      if (from >= n_) return n_;
-      if (!loaded_ || from - block_ >= 64) load(from & ~size_t{63});
-      // The last bytes, less than a block, are searched one call at a time.
-      if (tail_) return from + find_text_special(p_ + from, n_ - from);
-      uint64_t ahead = mask_ & (~uint64_t{0} << (from - block_));
-      if (ahead != 0) return block_ + static_cast<size_t>(__builtin_ctzll(ahead));
-      from = block_ + 64;
-    }
-  }
-
- private:
-  void load(size_t block) {
-    block_ = block;
-    loaded_ = true;
-    tail_ = n_ - block < 64;
-    if (!tail_) mask_ = text_special_mask(p_ + block);
-  }
-
-  const char* p_;
-  size_t n_;
-  size_t block_ = 0;   // the block whose mask is held, a multiple of 64
-  uint64_t mask_ = 0;  // its special bytes
-  bool loaded_ = false;
-  bool tail_ = false;  // the block is the buffer's last, shorter one
-};
+// Index of the first CR, LF or 0x1A among the n bytes at p, or n; when
+// there is none among the first 80 bytes (all a display line can take),
+// any index of at least 80. With 80 bytes at hand: two masks and no loop.
+inline size_t next_special(const char* p, size_t n) {
+  if (n < kDisplayLineBytes) return find_text_special(p, n);
+  uint64_t low = text_special_mask(p);
+  uint64_t high = (text_special_mask(p + 16) >> 48) | (uint64_t{1} << 16);  // bytes 64 to 79, then a stop
+  size_t in_high = 64 + static_cast<size_t>(__builtin_ctzll(high));
+  return low != 0 ? static_cast<size_t>(__builtin_ctzll(low)) : in_high;
+}
 
 // Passes over display lines straight in the reader's buffer, as long as
 // each one lies whole in it and holds no CR but one just before its line
@@ -119,14 +94,13 @@ class SpecialFinder {
 void skip_in_buffer(TextReader& log, DisplayLineState& io_state, int32_t lines, std::string_view raw) {
   const char* data = raw.data();
   size_t size = raw.size();
-  SpecialFinder finder(raw);
   // A local copy stays in registers; stores through io_state would not.
   DisplayLineState state = io_state;
   size_t at = 0;  // first byte of the next display line
   while (state.count < lines) {
     size_t have = state.carry != 0 ? 1 : 0;
     size_t room = kDisplayLineBytes - have;  // bytes this display line may still take
-    size_t k = finder.next(at) - at;
+    size_t k = next_special(data + at, size - at);
     if (k >= room) {
       // No line end among the next `room` bytes: a full display line of 80.
       // Judged by the run of lead-range bytes before the cut; a carried

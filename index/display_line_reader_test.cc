@@ -141,10 +141,10 @@ void expect_same_state(const TextReader& got_log, const DisplayLineState& got, c
 TEST_F(DisplayLineReaderTest, SkipLeavesTheStateOfReadingLineByLine) {
   // Buffers of every small size put the buffer's end at every place of the
   // lines; the large one is the size the scanner uses.
-  const size_t kBufferSizes[] = {1, 2, 3, 5, 16, 79, 80, 81, 82, 127, 161, 1000, kTextReaderBufferSize};
+  const size_t kBufferSizes[] = {1, 2, 3, 5, 16, 79, 80, 81, 82, 127, 161, 1000, 4500, 6000, kTextReaderBufferSize};
   std::mt19937 rng(20261220);
   for (int round = 0; round < 60; ++round) {
-    write_file("body.txt", random_body(rng, 40));
+    write_file("body.txt", random_body(rng, round % 2 == 0 ? 40 : 200));
     for (size_t buffer_size : kBufferSizes) {
       SCOPED_TRACE(::testing::Message() << "round " << round << ", buffer " << buffer_size);
       TextReader want_log;  // read line by line
@@ -155,7 +155,7 @@ TEST_F(DisplayLineReaderTest, SkipLeavesTheStateOfReadingLineByLine) {
       DisplayLineState got;
       DisplayLine want_line;
       DisplayLine got_line;
-      for (int call = 0; call < 400; ++call) {
+      for (int call = 0; call < 2000; ++call) {
         int32_t lines = want.count + static_cast<int32_t>(std::uniform_int_distribution<int>(-1, 6)(rng));
         bool more = true;
         while (want.count < lines && more) more = read_display_line(want_log, want, want_line) == ReadStatus::ok;
