@@ -10,10 +10,12 @@ dir=${1:-/tmp}
 mib=${2:-1024}
 build=${ZEV_BENCH_BUILD:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZEV_BENCH=ON >/dev/null
-cmake --build "$build" --target text_file_perftest >/dev/null
+cmake --build "$build" --target text_file_perftest display_line_reader_perftest >/dev/null
 file="$dir/zev_text_perftest.txt"
 trap 'rm -f "$file"' EXIT
 "$build/platform/text_file_perftest" --dir "$dir" --mib "$mib" --runs 5 --keep
+echo "the same file as one body in display lines:"
+"$build/index/display_line_reader_perftest" "$file" 5
 bytes=$(stat -c %s "$file")
 for _ in 1 2 3 4 5; do
   start=$(date +%s%N)
