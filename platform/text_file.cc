@@ -22,16 +22,6 @@ constexpr size_t kLoadSlack = 128;
 constexpr char kTextEnd = 0x1A;
 
 #if defined(__SSE2__)
-// Bit i set when byte i of the 16 in v is CR, LF or 0x1A.
-inline uint64_t special_bits(__m128i v) {
-  const __m128i cr = _mm_set1_epi8(0x0D);
-  // LF (0x0A) and 0x1A differ only in bit 4: one compare finds both.
-  const __m128i bit4 = _mm_set1_epi8(0x10);
-  const __m128i lf_or_end = _mm_set1_epi8(0x1A);
-  __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(_mm_or_si128(v, bit4), lf_or_end));
-  return static_cast<uint32_t>(_mm_movemask_epi8(hit));
-}
-
 // Copies the Chunks x 16 bytes at p to out and returns the index of the
 // first CR, LF or 0x1A among them, or Chunks x 16. No branch depends on the
 // bytes: line lengths vary too much for a predictor to follow them.
@@ -44,8 +34,8 @@ inline size_t copy_block(const char* p, char* out) {
   for (int c = 0; c < Chunks; ++c) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * c));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * c), v);
-    if (c < 4) low |= special_bits(v) << (16 * c);
-    else high |= special_bits(v) << (16 * (c - 4));
+    if (c < 4) low |= text_special_bits(v) << (16 * c);
+    else high |= text_special_bits(v) << (16 * (c - 4));
   }
   size_t in_high = high != 0 ? 64 + static_cast<size_t>(__builtin_ctzll(high)) : size_t{Chunks} * 16;
   return low != 0 ? static_cast<size_t>(__builtin_ctzll(low)) : in_high;
@@ -58,7 +48,7 @@ size_t find_text_special(const char* p, size_t n) {
   size_t i = 0;
 #if defined(__SSE2__)
   for (; i + 16 <= n; i += 16) {
-    uint64_t bits = special_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    uint64_t bits = text_special_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
     if (bits != 0) return i + static_cast<size_t>(__builtin_ctzll(bits));
   }
 #endif
