@@ -154,10 +154,10 @@ TEST_F(ConfigFile, MissingFileLeavesSettingsAlone) {
 }
 
 TEST_F(ConfigFile, ReadErrorEndsTheLoadQuietly) {
-  // A directory opens but every read fails.
+  // This process's own memory opens, but a read at position 0 fails.
   Settings settings;
   reset_config(settings);
-  EXPECT_TRUE(read_config_file(::testing::TempDir(), settings));
+  EXPECT_TRUE(read_config_file("/proc/self/mem", settings));
   EXPECT_EQ(get_config(settings, ConfigItem::editor), "");
 }
 

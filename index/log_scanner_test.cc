@@ -250,6 +250,9 @@ TEST_F(LogScannerTest, LogWithoutEntries) {
 TEST_F(LogScannerTest, FatalOpenFailuresCreateNothing) {
   EXPECT_EQ(run_log_scan("missing.log", 23, options, bounds, console), ScanOutcome::log_not_found);
   EXPECT_EQ(run_log_scan("", 23, options, bounds, console), ScanOutcome::log_not_found);
+  // A directory opens on this system, but it is no log to read.
+  std::filesystem::create_directory("logdir");
+  EXPECT_EQ(run_log_scan("logdir", 23, options, bounds, console), ScanOutcome::log_not_found);
   EXPECT_FALSE(std::filesystem::exists(kIndexFileName));
   std::filesystem::create_directory(kIndexFileName);
   EXPECT_EQ(scan(header(1, "0" + kGyou)), ScanOutcome::index_not_created);

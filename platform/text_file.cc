@@ -86,6 +86,13 @@ TextReader::~TextReader() { close(); }
 bool TextReader::open(const std::string& path) {
   close();
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A directory opens here but can never be read as text: refuse it as
+  // a file that cannot be opened.
+  struct stat st;
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode))) {
+    ::close(fd_);
+    fd_ = -1;
+  }
   // A scan reads the whole log in order: let the system read well ahead.
   if (fd_ >= 0) ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   begin_ = end_ = 0;

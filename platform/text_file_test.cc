@@ -220,8 +220,10 @@ TEST_F(TextReaderTest, ReadErrorIsNotTheEnd) {
   EXPECT_EQ(reader.read_line(buf, 15, length), ReadStatus::error) << "nothing open";
   EXPECT_EQ(length, 0u);
 
-  // A directory opens for reading, but every read of it fails.
-  ASSERT_TRUE(reader.open(dir_));
+  // A directory is refused at open; this process's own memory opens, but a
+  // read at position 0 (never mapped) fails.
+  EXPECT_FALSE(reader.open(dir_));
+  ASSERT_TRUE(reader.open("/proc/self/mem"));
   EXPECT_EQ(reader.read_line(buf, 15, length), ReadStatus::error);
   EXPECT_EQ(reader.read_line(buf, 15, length), ReadStatus::error) << "the error stays";
   EXPECT_EQ(reader.tell(), 0u);
