@@ -13,26 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/temp_dir_for_test.h"
+
 namespace zev {
 namespace {
 
 class BinaryFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "zev_bin_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string path(const char* name) { return tmp_.file(name); }
+  void put(const std::string& p, const std::string& bytes) { testing::write_file(p, bytes); }
+  std::string slurp(const std::string& p) { return testing::read_file(p); }
 
-  std::string path(const char* name) { return dir_ + "/" + name; }
-  void put(const std::string& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-  std::string slurp(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  std::string dir_;
+  testing::TempDir tmp_;
+  std::string dir_ = tmp_.path();
 };
 
 TEST_F(BinaryFileTest, EveryByteRoundTripsUntranslated) {

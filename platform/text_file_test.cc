@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/temp_dir_for_test.h"
+
 namespace zev {
 namespace {
 
@@ -41,23 +43,13 @@ ModelPiece model_read(const std::string& file, size_t pos, size_t max) {
 
 class TextReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "zev_text_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string make_file(const std::string& bytes) {
     std::string path = dir_ + "/f" + std::to_string(files_++);
-    std::ofstream(path, std::ios::binary) << bytes;
+    testing::write_file(path, bytes);
     return path;
   }
 
-  std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string slurp(const std::string& path) { return testing::read_file(path); }
 
   // Reads pieces from the reader's position and from the model's until the
   // text ends, checking bytes, status and position of each.
@@ -76,7 +68,8 @@ class TextReaderTest : public ::testing::Test {
     }
   }
 
-  std::string dir_;
+  testing::TempDir tmp_;
+  std::string dir_ = tmp_.path();
   int files_ = 0;
 };
 
