@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 bash scripts/deps.sh
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZEV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz
+cmake --build build-fuzz --target zev_fuzzers
 shopt -s nullglob
 found=0
 for target in $(find build-fuzz -type f -name '*_fuzzer' -perm -u+x | sort); do
