@@ -47,10 +47,8 @@ unsigned char KeyDecoder::next_key() {
     unsigned char c = 0;
     if (next_byte(c, kLoneEscTimeoutMs) != Status::byte) return static_cast<unsigned char>(kEsc);
     unsigned char key = 0;
-    if (c == '[') {
-      key = finish_csi();
-    } else if (c == 'O') {
-      key = finish_ss3();
+    if (c == '[' || c == 'O') {
+      key = finish_sequence(c == '[');
     } else {
       // ESC typed just before another key: both count.
       pending_.insert(pending_.begin(), static_cast<char>(c));
@@ -61,40 +59,24 @@ unsigned char KeyDecoder::next_key() {
   }
 }
 
-// After ESC [: parameters and intermediates up to one final byte.
-unsigned char KeyDecoder::finish_csi() {
+// After ESC [ (csi) or ESC O: parameter bytes (for ESC [ intermediates too)
+// up to one final byte. Only a plain arrow sequence gives a key.
+unsigned char KeyDecoder::finish_sequence(bool csi) {
   bool plain = true;
   for (int i = 0; i < kMaxSequenceBytes; ++i) {
     unsigned char b = 0;
     if (next_byte(b, kSequenceTimeoutMs) != Status::byte) return 0;
-    if (i == 0 && b == '[') {
+    if (csi && i == 0 && b == '[') {
       // The Linux console's F1 to F5: ESC [ [ and one more letter.
       next_byte(b, kSequenceTimeoutMs);
       return 0;
     }
-    if (is_parameter_or_intermediate(b)) {
+    if (csi ? is_parameter_or_intermediate(b) : (b >= 0x30 && b <= 0x3F)) {
       plain = false;
       continue;
     }
     if (is_final(b)) return plain ? arrow_key(b) : 0;
     // A control or 8-bit byte breaks the sequence off; it is a key of its own.
-    pending_.insert(pending_.begin(), static_cast<char>(b));
-    return 0;
-  }
-  return 0;
-}
-
-// After ESC O: a final byte, possibly after modifier parameters.
-unsigned char KeyDecoder::finish_ss3() {
-  bool plain = true;
-  for (int i = 0; i < kMaxSequenceBytes; ++i) {
-    unsigned char b = 0;
-    if (next_byte(b, kSequenceTimeoutMs) != Status::byte) return 0;
-    if (b >= 0x30 && b <= 0x3F) {
-      plain = false;
-      continue;
-    }
-    if (is_final(b)) return plain ? arrow_key(b) : 0;
     pending_.insert(pending_.begin(), static_cast<char>(b));
     return 0;
   }

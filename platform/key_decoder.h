@@ -40,9 +40,8 @@ class KeyDecoder {
 
  private:
   ByteSource::Status next_byte(unsigned char& byte, int timeout_ms);
-  // Each returns the key the sequence stands for, or 0 when it is swallowed.
-  unsigned char finish_csi();
-  unsigned char finish_ss3();
+  // Returns the key the sequence stands for, or 0 when it is swallowed.
+  unsigned char finish_sequence(bool csi);
 
   ByteSource& source_;
   std::string pending_;
