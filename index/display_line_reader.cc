@@ -18,6 +18,20 @@ bool last_byte_is_lead(const char* s, size_t n) {
   return run % 2 == 1;
 }
 
+// The state change of one display line of `length` bytes, carry included;
+// `cut` when its 80th byte is a lead byte, which is then carried. Returns
+// whether the line counts.
+inline bool count_display_line(DisplayLineState& state, size_t length, bool cut, unsigned char last) {
+  bool counts = !(state.previous_length == kDisplayLineBytes && length == 1);
+  if (counts) {
+    // Wraps instead of overflowing: callers keep the low 16 bits of the count.
+    state.count = static_cast<int32_t>(static_cast<uint32_t>(state.count) + 1u);
+  }
+  state.previous_length = static_cast<uint16_t>(length);
+  state.carry = cut ? last : 0;
+  return counts;
+}
+
 }  // namespace
 
 ReadStatus read_display_line(TextReader& log, DisplayLineState& state, DisplayLine& line) {
@@ -29,18 +43,15 @@ ReadStatus read_display_line(TextReader& log, DisplayLineState& state, DisplayLi
   line.full_length = length;
   line.length = length;
   line.bytes[length] = '\0';
-  state.carry = 0;
   if (length == 0) {
     // Nothing was read: the end of the log (or an error) is no display line.
+    state.carry = 0;
     line.counts = false;
     return status == ReadStatus::ok ? ReadStatus::end : status;
   }
-  line.counts = !(state.previous_length == kDisplayLineBytes && length == 1);
-  // Wraps instead of overflowing: callers keep the low 16 bits of the count.
-  if (line.counts) state.count = static_cast<int32_t>(static_cast<uint32_t>(state.count) + 1u);
-  state.previous_length = static_cast<uint16_t>(length);
-  if (length == kDisplayLineBytes && last_byte_is_lead(line.bytes, length)) {
-    state.carry = static_cast<unsigned char>(line.bytes[length - 1]);
+  bool cut = length == kDisplayLineBytes && last_byte_is_lead(line.bytes, length);
+  line.counts = count_display_line(state, length, cut, static_cast<unsigned char>(line.bytes[length - 1]));
+  if (cut) {
     line.length = --length;
     line.bytes[length] = '\0';
   }
@@ -49,31 +60,12 @@ ReadStatus read_display_line(TextReader& log, DisplayLineState& state, DisplayLi
 
 namespace {
 
-// The state change of one display line of `length` bytes, carry included;
-// `cut` when its 80th byte is a lead byte, which is then carried.
-inline void count_display_line(DisplayLineState& state, size_t length, bool cut, unsigned char last) {
-  if (!(state.previous_length == kDisplayLineBytes && length == 1)) {
-    // Wraps instead of overflowing: callers keep the low 16 bits of the count.
-    state.count = static_cast<int32_t>(static_cast<uint32_t>(state.count) + 1u);
-  }
-  state.previous_length = static_cast<uint16_t>(length);
-  state.carry = cut ? last : 0;
-}
-
-// One display line through read_line, for whatever the fast path leaves:
-// lone CR bytes, 0x1A, a line across the buffer's end, the end of the log.
-// False when the skip has to stop.
+// One display line through read_display_line, for whatever the fast path
+// leaves: lone CR bytes, 0x1A, a line across the buffer's end, the end of
+// the log. False when the skip has to stop.
 bool skip_one_by_reading(TextReader& log, DisplayLineState& state) {
-  char bytes[kDisplayLineBytes + 1];
-  size_t have = 0;
-  if (state.carry != 0) bytes[have++] = static_cast<char>(state.carry);
-  size_t got = 0;
-  ReadStatus status = log.read_line(bytes + have, kDisplayLineBytes - have, got);
-  size_t length = have + got;
-  if (length == 0) return false;
-  bool cut = length == kDisplayLineBytes && last_byte_is_lead(bytes, length);
-  count_display_line(state, length, cut, static_cast<unsigned char>(bytes[length - 1]));
-  return status == ReadStatus::ok;
+  DisplayLine line;
+  return read_display_line(log, state, line) == ReadStatus::ok;
 }
 
 // Index of the first CR, LF or 0x1A among the n bytes at p, or n; when
