@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/ascii_case.h"
 #include "thread/record_fields.h"
 
 namespace zev {
@@ -12,8 +13,7 @@ ConferenceGroups::FoldedName fold(const unsigned char* field) {
   const size_t length = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - field) : kConferenceWidth;
   unsigned char bytes[32] = {};
   for (size_t i = 0; i < length; ++i) {
-    const unsigned char c = field[i];
-    bytes[i] = static_cast<unsigned char>(c + (static_cast<unsigned>(c - 'A') < 26u ? 'a' - 'A' : 0));
+    bytes[i] = ascii_lower(field[i]);
   }
   ConferenceGroups::FoldedName name;
   std::memcpy(name.data(), bytes, sizeof bytes);
