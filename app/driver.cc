@@ -14,7 +14,6 @@ namespace zev {
 
 namespace {
 constexpr int kStatusIndexLeft = 255;
-constexpr std::string_view kClearScreen = "\x1b[2J";
 }  // namespace
 
 int run_program(int argc, char** argv, Console& console) {
@@ -32,7 +31,7 @@ int run_program(int argc, char** argv, Console& console) {
   if (settings.thread_off == 0) build_threads(console);
   run_list_browser(log_path, settings, bounds, console);
 
-  console.write_control(kClearScreen);
+  console.clear_screen();
   console.flush();
   return std::remove(kIndexFileName) == 0 ? 0 : kStatusIndexLeft;
 }

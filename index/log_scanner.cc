@@ -8,7 +8,9 @@
 #include "index/mail_scanner.h"
 #include "index/scan_progress.h"
 #include "platform/binary_file.h"
+#include "platform/fatal_exit.h"
 #include "platform/sjis_texts.h"
+#include "platform/standard_output.h"
 #include "platform/text_file.h"
 
 namespace zev {

@@ -9,7 +9,6 @@ namespace zev {
 namespace {
 constexpr uint64_t kCheckEvery = uint64_t{1} << 20;  // bytes of log between clock reads
 constexpr auto kMinInterval = std::chrono::milliseconds(100);
-constexpr std::string_view kEraseToLineEnd = "\x1b[K";
 }  // namespace
 
 ScanProgress::ScanProgress(Console& console, uint64_t total, bool show_percent)
@@ -37,7 +36,7 @@ void ScanProgress::redraw(uint64_t position) {
   shown_ = percent;
   char figure[8];
   int n = std::snprintf(figure, sizeof figure, " %u%%", percent);
-  console_.write_control("\r");
+  console_.move_to_line_start();
   console_.write_text(sjis::kScanning);
   console_.write_text(std::string_view(figure, static_cast<size_t>(n)));
   console_.flush();
@@ -46,9 +45,9 @@ void ScanProgress::redraw(uint64_t position) {
 void ScanProgress::finish() {
   if (!show_percent_) return;
   show_percent_ = false;
-  console_.write_control("\r");
+  console_.move_to_line_start();
   console_.write_text(sjis::kScanning);
-  console_.write_control(kEraseToLineEnd);
+  console_.erase_to_line_end();
   console_.write_text("\n");
   console_.flush();
 }

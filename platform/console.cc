@@ -1,14 +1,24 @@
 #include "platform/console.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 
 namespace zev {
 
 namespace {
+
 bool is_control_byte(unsigned char b) { return (b < 0x20 && b != '\t' && b != '\n') || b == 0x7F; }
+
+std::string_view style_sequence(TextStyle style) {
+  switch (style) {
+    case TextStyle::normal: return "\x1b[m";
+    case TextStyle::reverse: return "\x1b[7m";
+    case TextStyle::header_band: return "\x1b[7m\x1b[42m";
+    case TextStyle::box_frame: return "\x1b[31m";
+    case TextStyle::box_choice: return "\x1b[33m";
+  }
+  return "\x1b[m";
+}
+
 }  // namespace
 
 std::string neutralize_controls(std::string_view text) {
@@ -35,13 +45,12 @@ void Console::move_to(unsigned row, unsigned column) {
   emit_control(std::string_view(seq, static_cast<size_t>(n)));
 }
 
-void fatal_exit(Console& console, std::string_view message) {
-  console.write_text(message);
-  console.flush();
-  console.restore();
-  std::exit(1);
-}
+void Console::clear_screen() { emit_control("\x1b[2J"); }
 
-bool standard_output_is_terminal() { return ::isatty(STDOUT_FILENO) == 1; }
+void Console::move_to_line_start() { emit_control("\r"); }
+
+void Console::erase_to_line_end() { emit_control("\x1b[K"); }
+
+void Console::set_style(TextStyle style) { emit_control(style_sequence(style)); }
 
 }  // namespace zev

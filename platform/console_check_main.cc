@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/fatal_exit.h"
 #include "platform/sjis_texts.h"
 #include "platform/terminal_console.h"
 
@@ -34,7 +35,7 @@ void draw_samples(zev::Console& console) {
   };
   int n = 0;
   for (std::string_view sample : samples) {
-    console.write_control("\x1b[2J");
+    console.clear_screen();
     console.move_to(2, 1);
     char label[32];
     std::snprintf(label, sizeof label, "sample %d", ++n);

@@ -36,10 +36,33 @@ TEST(ConsoleText, ControlBytesOfUntrustedTextShowAsPlaceholders) {
 
 TEST(ConsoleText, OwnSequencesReachTheTerminal) {
   ScriptedConsole console;
-  console.write_control("\x1b[7m");
+  console.set_style(TextStyle::reverse);
   console.move_to(12, 40);
-  console.write_control("\x1b[m");
+  console.set_style(TextStyle::normal);
   EXPECT_EQ(console.output, "\x1b[7m\x1b[12;40H\x1b[m");
+}
+
+TEST(ConsoleText, EachDrawingCallWritesItsSequence) {
+  struct Case {
+    void (*draw)(Console&);
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {[](Console& c) { c.clear_screen(); }, "\x1b[2J"},
+      {[](Console& c) { c.move_to(1, 1); }, "\x1b[1;1H"},
+      {[](Console& c) { c.move_to_line_start(); }, "\r"},
+      {[](Console& c) { c.erase_to_line_end(); }, "\x1b[K"},
+      {[](Console& c) { c.set_style(TextStyle::normal); }, "\x1b[m"},
+      {[](Console& c) { c.set_style(TextStyle::reverse); }, "\x1b[7m"},
+      {[](Console& c) { c.set_style(TextStyle::header_band); }, "\x1b[7m\x1b[42m"},
+      {[](Console& c) { c.set_style(TextStyle::box_frame); }, "\x1b[31m"},
+      {[](Console& c) { c.set_style(TextStyle::box_choice); }, "\x1b[33m"},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole console;
+    c.draw(console);
+    EXPECT_EQ(console.output, c.bytes);
+  }
 }
 
 // A console on pipes: what it writes is read back from the other end.
@@ -71,12 +94,14 @@ class PipeConsole : public ::testing::Test {
 
 TEST_F(PipeConsole, TranslatesTextButNotSequences) {
   auto console = open(1, 1);
-  console->write_control("\x1b[7m");
+  console->set_style(TextStyle::reverse);
   console->write_text("\x81\xa6\x1b" "x\x8a");
   console->move_to(2, 1);
   console->flush();
   EXPECT_EQ(written(), "\x1b[7m\xe2\x80\xbb ?x?\x1b[2;1H");
 }
+
+TEST_F(PipeConsole, APipeIsNoTerminal) { EXPECT_FALSE(open(0)->output_is_terminal()); }
 
 TEST_F(PipeConsole, OtherLocalesGetTheBytesUnchanged) {
   auto console = open(0);

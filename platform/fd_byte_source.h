@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "platform/key_decoder.h"
+#include "platform/byte_source.h"
 
 namespace zev {
 

@@ -6,17 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace zev {
+#include "platform/byte_source.h"
 
-// Where input bytes come from: a terminal, a pipe or a test script.
-class ByteSource {
- public:
-  enum class Status { byte, timeout, end };
-  virtual ~ByteSource() = default;
-  // Waits at most timeout_ms (for ever when negative) for one byte. After
-  // `end` (end of input or a read error) every later call gives `end` too.
-  virtual Status read_byte(unsigned char& byte, int timeout_ms) = 0;
-};
+namespace zev {
 
 // How long a byte after ESC may take to count as part of an escape sequence.
 inline constexpr int kLoneEscTimeoutMs = 30;

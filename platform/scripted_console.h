@@ -20,6 +20,7 @@ class ScriptedConsole : public Console {
   // Records the command line and calls on_command when one is set.
   void run_command(const std::string& command_line) override;
   void restore() override { ++restores; }
+  bool output_is_terminal() const override { return terminal; }
 
   // Adds keys to the end of the script.
   void push_keys(const std::string& keys) { keys_ += keys; }
@@ -34,6 +35,7 @@ class ScriptedConsole : public Console {
   int flushes = 0;
   int restores = 0;
   int keys_read = 0;
+  bool terminal = false;  // what output_is_terminal() answers
 
  protected:
   void emit_control(std::string_view bytes) override { output.append(bytes); }

@@ -34,6 +34,7 @@ class TerminalConsole final : public Console {
   void flush() override;
   void run_command(const std::string& command_line) override;
   void restore() override;
+  bool output_is_terminal() const override { return isatty(output_fd_) == 1; }
 
  protected:
   void emit_control(std::string_view bytes) override;

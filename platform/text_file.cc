@@ -13,13 +13,14 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/text_special_bytes.h"
+
 namespace zev {
 
 namespace {
 // The copy loads up to 128 bytes from any valid position, so the buffer has
 // that much room behind its last byte.
 constexpr size_t kLoadSlack = 128;
-constexpr char kTextEnd = 0x1A;
 
 #if defined(__SSE2__)
 // Copies the Chunks x 16 bytes at p to out and returns the index of the
@@ -43,21 +44,6 @@ inline size_t copy_block(const char* p, char* out) {
 #endif
 
 }  // namespace
-
-size_t find_text_special(const char* p, size_t n) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= n; i += 16) {
-    uint64_t bits = text_special_bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
-    if (bits != 0) return i + static_cast<size_t>(__builtin_ctzll(bits));
-  }
-#endif
-  for (; i < n; ++i) {
-    char c = p[i];
-    if (c == '\r' || c == '\n' || c == kTextEnd) return i;
-  }
-  return n;
-}
 
 namespace {
 // Copies bytes of p[0, n) to out, up to the first CR, LF or 0x1A or to

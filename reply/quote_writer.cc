@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/binary_file.h"
+#include "platform/fatal_exit.h"
 #include "platform/sjis_texts.h"
 #include "platform/temp_file.h"
 #include "reply/padfile.h"
@@ -17,7 +18,6 @@ namespace zev {
 namespace {
 
 constexpr size_t kLogLineBytes = 255;
-constexpr std::string_view kClearScreen = "\x1b[2J";
 
 struct Templates {
   ConfigItem in;    // top of the reply file
@@ -31,7 +31,7 @@ Templates templates_for(int mode) {
 }
 
 [[noreturn]] void fail(Console& console, std::string_view message) {
-  console.write_control(kClearScreen);
+  console.clear_screen();
   fatal_exit(console, message);
 }
 

@@ -78,8 +78,7 @@ void open_entry(ArticleViewer& v) {
 
 void draw_header_band(ArticleViewer& v) {
   Console& c = v.console;
-  c.write_control("\x1b[7m");
-  c.write_control("\x1b[42m");
+  c.set_style(TextStyle::header_band);
   c.move_to(2, 1);
   c.write_text(header_line(v.entry));
   c.move_to(3, 1);
@@ -87,7 +86,7 @@ void draw_header_band(ArticleViewer& v) {
   c.write_text(fixed_width(field_text(v.entry.subject, sizeof v.entry.subject), kSubjectWidth));
   c.move_to(4, 1);
   c.write_text(fixed_width("---", 80));
-  c.write_control("\x1b[m");
+  c.set_style(TextStyle::normal);
   c.move_to(kFirstBodyRow, 1);
 }
 
@@ -136,7 +135,7 @@ void draw_status_line(ArticleViewer& v) {
 // Draws the page that begins at v.page; afterwards v.state and the log
 // position say where the next page would begin.
 void draw_page(ArticleViewer& v) {
-  v.console.write_control("\x1b[2J");
+  v.console.clear_screen();
   v.state = v.page.state;
   v.log.seek(v.page.position);
   draw_header_band(v);

@@ -15,10 +15,6 @@ constexpr unsigned kQuestionRow = 9;
 constexpr unsigned kChoiceRow = 10;
 constexpr size_t kInsideWidth = 37;
 
-constexpr std::string_view kRed = "\x1b[31m";
-constexpr std::string_view kYellow = "\x1b[33m";
-constexpr std::string_view kNormal = "\x1b[m";
-
 constexpr std::string_view kFrameEdge = "+-------------------------------------+";
 constexpr std::string_view kFrameSide = "|                                     |";
 constexpr std::string_view kChoiceLine = "              YES   NO  QUIT         ";
@@ -30,13 +26,13 @@ struct Bracketed {
 constexpr Bracketed kBracketed[] = {{32, "[YES]"}, {38, "[NO]"}, {42, "[QUIT]"}};
 
 void draw_frame(Console& console) {
-  console.write_control(kRed);
+  console.set_style(TextStyle::box_frame);
   constexpr std::string_view rows[] = {kFrameEdge, kFrameSide, kFrameSide, kFrameEdge};
   for (unsigned i = 0; i < 4; ++i) {
     console.move_to(kTopRow + i, kFrameColumn);
     console.write_text(rows[i]);
   }
-  console.write_control(kNormal);
+  console.set_style(TextStyle::normal);
 }
 
 // The question cut or padded to the inside width; the cut counts bytes.
@@ -52,12 +48,12 @@ void draw_question(Console& console, std::string_view question) {
 void draw_choice(Console& console, int choice) {
   console.move_to(kChoiceRow, kInsideColumn);
   console.write_text(kChoiceLine);
-  console.write_control(kYellow);
+  console.set_style(TextStyle::box_choice);
   const Bracketed& b = kBracketed[choice];
   console.move_to(kChoiceRow, b.column);
   console.write_text(b.text);
   console.write_text("\n");
-  console.write_control(kNormal);
+  console.set_style(TextStyle::normal);
 }
 
 }  // namespace

@@ -89,15 +89,15 @@ void draw_list_line(ListBrowser& b) { b.console.write_text(format_list_line(b.cu
 
 void highlight_current(ListBrowser& b) {
   b.console.move_to(b.cursor_row, 1);
-  b.console.write_control("\x1b[7m");
+  b.console.set_style(TextStyle::reverse);
   draw_list_line(b);
-  b.console.write_control("\x1b[m");
+  b.console.set_style(TextStyle::normal);
 }
 
 // Draws page `page` in ordinary attributes, reading its records in one
 // sequential run through current_record; rows after the last stay blank.
 void draw_page(ListBrowser& b) {
-  b.console.write_control("\x1b[2J");
+  b.console.clear_screen();
   if (!b.index_file.seek(static_cast<uint64_t>(b.page) * b.vsize * kRecordSize)) return;
   for (uint32_t row = 1; row <= b.vsize; ++row) {
     if (!read_next_record(b.index_file, b.current_record)) break;
@@ -116,7 +116,7 @@ void redraw(ListBrowser& b) {
 // The old cursor line again in ordinary attributes.
 void unhighlight_current(ListBrowser& b) {
   b.console.move_to(b.cursor_row, 1);
-  b.console.write_control("\x1b[m");
+  b.console.set_style(TextStyle::normal);
   draw_list_line(b);
 }
 
