@@ -6,8 +6,8 @@
 
 #include "index/display_line_reader.h"
 #include "platform/sjis_texts.h"
-#include "reply/quote_writer.h"
 #include "ui/keys.h"
+#include "ui/reply_flow.h"
 
 namespace zev {
 
@@ -175,12 +175,12 @@ int view_article(const IndexRecord& entry, TextReader& log, const Settings& sett
         draw_page(v);
         break;
       case 'r':
-        write_quote(entry, log, kModeReply, settings, console);
+        write_quote(entry, log, QuoteMode::reply, settings, console);
         draw_page(v);
         break;
       case 'c':
         if (is_mail_entry(entry)) break;
-        write_quote(entry, log, kModeComment, settings, console);
+        write_quote(entry, log, QuoteMode::comment, settings, console);
         draw_page(v);
         break;
       default: break;

@@ -1,0 +1,232 @@
+#include "ui/reply_flow.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/scripted_console.h"
+#include "platform/temp_dir_for_test.h"
+#include "platform/sjis_texts.h"
+
+namespace zev {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::write_file;
+
+std::string hex(std::string_view bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+// Shows, on stderr, the last bytes written when the program gave up, so a
+// death test can match them: hex bytes, then "END".
+class ReportingConsole : public ScriptedConsole {
+ public:
+  using ScriptedConsole::ScriptedConsole;
+  void restore() override {
+    std::string_view last(output);
+    if (last.size() > 48) last.remove_prefix(last.size() - 48);
+    std::fprintf(stderr, "%sEND\n", hex(last).c_str());
+  }
+};
+
+std::string fatal_screen(std::string_view message) { return hex(std::string("\x1b[2J") + std::string(message)) + "END"; }
+
+const std::string kLog =
+    "junk before\r\n"
+    "=== <7> zev.test, ABC01234(Taro) 2 lines\r\n"
+    "\x95\x57\x91\xe8: 100% sure\r\n"
+    "---\r\n"
+    "body one\r\n"
+    "body two\r\n"
+    "=== <8> zev.test, XYZ(Hana) 1 lines\r\n";
+
+class ReplyFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_file(dir_ / "log.txt", kLog);
+    ASSERT_TRUE(log_.open((dir_ / "log.txt").string()));
+    ASSERT_TRUE(log_.seek(5));
+
+    entry_.number = 7;
+    std::strcpy(entry_.conference, "zev.test");
+    std::strcpy(entry_.author_id, "ABC01234");
+    std::strcpy(entry_.author_handle, "Taro");
+    std::strcpy(entry_.subject, "100% sure");
+    entry_.lines = 2;
+    entry_.offset = 13;
+
+    set(settings_.editor, "ed");
+    set(settings_.tempfile, temp());
+    set(settings_.padfile, pad());
+    set(settings_.quote, "> ");
+    set(settings_.rpl_in, "In $N\\n");
+    set(settings_.rpl_fwd, "[fwd $H]\\n");
+    set(settings_.rpl_back, "[back]\\n");
+    set(settings_.com_in, "C-in $S\\n");
+    set(settings_.com_fwd, "C-fwd\\n");
+    set(settings_.com_back, "C-back\\n");
+
+    // The editor: notes what it was given and adds a line.
+    console_.on_command = [this](const std::string&) {
+      edited_from_ = read_file(temp());
+      std::ofstream(temp(), std::ios::binary | std::ios::app) << "my answer\n";
+    };
+  }
+
+  template <size_t N>
+  static void set(char (&field)[N], const std::string& text) {
+    ASSERT_LT(text.size(), N);
+    std::strcpy(field, text.c_str());
+  }
+  std::string temp() const { return (dir_ / "reply.txt").string(); }
+  std::string pad() const { return (dir_ / "pad.txt").string(); }
+  void run(const std::string& keys, QuoteMode mode = QuoteMode::reply) {
+    console_.push_keys(keys);
+    write_quote(entry_, log_, mode, settings_, console_);
+    EXPECT_EQ(console_.keys_left(), 0u);
+    EXPECT_EQ(log_.tell(), 5u) << "log position restored";
+  }
+
+  testing::TempDir tmp_;
+  fs::path dir_{tmp_.path()};
+  TextReader log_;
+  IndexRecord entry_;
+  Settings settings_;
+  ScriptedConsole console_;
+  std::string edited_from_;
+};
+
+TEST_F(ReplyFlowTest, QuitAtTheFirstQuestionDoesNothing) {
+  run("q");
+  EXPECT_TRUE(console_.commands.empty());
+  EXPECT_FALSE(fs::exists(temp()));
+  EXPECT_FALSE(fs::exists(pad()));
+}
+
+TEST_F(ReplyFlowTest, ReplyWithQuotation) {
+  run("yy");
+  EXPECT_EQ(edited_from_, "In 7\r\n> body one\r\n> body two\r\n");
+  ASSERT_EQ(console_.commands.size(), 1u);
+  EXPECT_NE(console_.commands[0].find(temp()), std::string::npos);
+  EXPECT_EQ(read_file(pad()), "[fwd Taro]\r\nIn 7\r\n> body one\r\n> body two\r\nmy answer\r\n[back]\r\n");
+  EXPECT_FALSE(fs::exists(temp()));
+}
+
+TEST_F(ReplyFlowTest, CommentWithoutQuotation) {
+  write_file(pad(), "earlier\r\n\x1a");
+  run("n\r", QuoteMode::comment);
+  EXPECT_EQ(edited_from_, "C-in 100% sure\r\n");
+  EXPECT_EQ(read_file(pad()), "earlier\r\nC-fwd\r\nC-in 100% sure\r\nmy answer\r\nC-back\r\n");
+  EXPECT_FALSE(fs::exists(temp()));
+}
+
+TEST_F(ReplyFlowTest, AnythingButYesAtTheSecondQuestionLeavesThePadfile) {
+  for (const char* keys : {"yn", "yq", "y\x1b", "y4\r"}) {
+    write_file(pad(), "earlier\r\n");
+    run(keys);
+    EXPECT_EQ(read_file(pad()), "earlier\r\n") << keys;
+    EXPECT_FALSE(fs::exists(temp())) << keys;
+  }
+  EXPECT_EQ(console_.commands.size(), 4u);
+}
+
+TEST_F(ReplyFlowTest, DeletedEntryQuotesNothing) {
+  entry_.lines = kLinesDeletedByAuthor;
+  run("yy");
+  EXPECT_EQ(edited_from_, "In 7\r\n");
+}
+
+TEST_F(ReplyFlowTest, ReplyFileGoneAfterTheEditorWritesNothing) {
+  write_file(pad(), "earlier\r\n\x1a");
+  console_.on_command = [this](const std::string&) { fs::remove(temp()); };
+  run("yy");
+  EXPECT_EQ(read_file(pad()), "earlier\r\n\x1a");
+  fs::remove(pad());
+  run("yy");
+  EXPECT_FALSE(fs::exists(pad()));
+}
+
+TEST_F(ReplyFlowTest, EmptyTempfileSettingUsesAPrivateFile) {
+  const fs::path tmp = dir_ / "tmp";
+  fs::create_directories(tmp);
+  const char* old = std::getenv("TMPDIR");
+  std::string saved = old ? old : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  settings_.tempfile[0] = '\0';
+  std::string used;
+  console_.on_command = [&](const std::string& command) {
+    for (const auto& f : fs::directory_iterator(tmp)) used = f.path().string();
+    EXPECT_NE(command.find(used), std::string::npos);
+    EXPECT_EQ(fs::status(used).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    edited_from_ = read_file(used);
+    std::ofstream(used, std::ios::binary | std::ios::app) << "mine\n";
+  };
+  run("ny");
+  if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
+  EXPECT_EQ(edited_from_, "In 7\r\n");
+  EXPECT_EQ(read_file(pad()), "[fwd Taro]\r\nIn 7\r\nmine\r\n[back]\r\n");
+  EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+using ReplyFlowDeathTest = ReplyFlowTest;
+
+TEST_F(ReplyFlowDeathTest, ReplyFileThatCannotBeCreatedIsFatal) {
+  set(settings_.tempfile, (dir_ / "no" / "reply.txt").string());
+  EXPECT_EXIT(
+      {
+        ReportingConsole console("y");
+        write_quote(entry_, log_, QuoteMode::reply, settings_, console);
+      },
+      ::testing::ExitedWithCode(1), fatal_screen(sjis::kTempOpenFailed));
+}
+
+TEST_F(ReplyFlowDeathTest, UnopenablePadfileIsFatalAndKeepsTheText) {
+  set(settings_.padfile, (dir_ / "no" / "pad.txt").string());
+  EXPECT_EXIT(
+      {
+        ReportingConsole console("yy");
+        console.on_command = console_.on_command;
+        write_quote(entry_, log_, QuoteMode::reply, settings_, console);
+      },
+      ::testing::ExitedWithCode(1), fatal_screen(sjis::kPadOpenFailed));
+  EXPECT_EQ(read_file(temp()), "In 7\r\n> body one\r\n> body two\r\nmy answer\n");
+}
+
+TEST_F(ReplyFlowDeathTest, FailedPadfileWriteIsFatalAndLosesNothing) {
+  const std::string before = "earlier\r\n\x1a";
+  write_file(pad(), before);
+  EXPECT_EXIT(
+      {
+        ReportingConsole console("yy");
+        console.on_command = [this](const std::string&) {
+          std::ofstream(temp(), std::ios::binary | std::ios::app) << std::string(4000, 'x') << "\n";
+          // From here on no file may grow past 2000 bytes, as on a full disk.
+          signal(SIGXFSZ, SIG_IGN);
+          rlimit r;
+          r.rlim_cur = r.rlim_max = 2000;
+          setrlimit(RLIMIT_FSIZE, &r);
+        };
+        write_quote(entry_, log_, QuoteMode::reply, settings_, console);
+      },
+      ::testing::ExitedWithCode(1), fatal_screen(sjis::kPadOpenFailed));
+  EXPECT_EQ(read_file(pad()), before);
+  EXPECT_EQ(read_file(temp()), "In 7\r\n> body one\r\n> body two\r\n" + std::string(4000, 'x') + "\n");
+}
+
+}  // namespace
+}  // namespace zev
