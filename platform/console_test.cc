@@ -113,6 +113,9 @@ TEST_F(PipeConsole, OtherLocalesGetTheBytesUnchanged) {
 TEST_F(PipeConsole, LocaleChoosesTranslation) {
   const char* saved = std::getenv("LC_ALL");
   std::string saved_value = saved ? saved : "";
+  const char* saved_charset = std::getenv("ZEV_CHARSET");
+  std::string saved_charset_value = saved_charset ? saved_charset : "";
+  unsetenv("ZEV_CHARSET");
   for (const char* locale : {"C", "C.UTF-8"}) {
     setenv("LC_ALL", locale, 1);
     auto console = open(-1);
@@ -120,6 +123,13 @@ TEST_F(PipeConsole, LocaleChoosesTranslation) {
     console->flush();
     EXPECT_EQ(written(), std::string(locale) == "C" ? "\x8a\xbf" : "\xe6\xbc\xa2") << locale;
   }
+  setenv("ZEV_CHARSET", "sjis", 1);  // wins over the UTF-8 locale
+  auto console = open(-1);
+  console->write_text("\x8a\xbf");
+  console->flush();
+  EXPECT_EQ(written(), "\x8a\xbf");
+  if (saved_charset) setenv("ZEV_CHARSET", saved_charset_value.c_str(), 1);
+  else unsetenv("ZEV_CHARSET");
   if (saved) setenv("LC_ALL", saved_value.c_str(), 1);
   else unsetenv("LC_ALL");
 }

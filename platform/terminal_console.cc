@@ -11,6 +11,7 @@
 #include "platform/fd_byte_source.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_mode.h"
+#include "platform/terminal_charset.h"
 #include "platform/terminal_probe.h"
 
 namespace zev {
@@ -65,7 +66,7 @@ TerminalConsole::TerminalConsole(const ConsoleSetup& setup)
   static const bool registered = (std::atexit(restore_at_exit), true);
   (void)registered;
   g_active = this;
-  bool utf8 = setup.utf8 < 0 ? user_locale_is_utf8() : setup.utf8 != 0;
+  bool utf8 = setup.utf8 < 0 ? terminal_charset() == TerminalCharset::utf8 : setup.utf8 != 0;
   if (utf8) translator_ = std::make_unique<DisplayTranslator>(ambiguous_width(setup.ambiguous_width));
 }
 

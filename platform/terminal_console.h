@@ -1,5 +1,5 @@
 // The console on the user's terminal: raw keys through termios, output
-// buffered and, in a UTF-8 locale, translated from Shift-JIS.
+// buffered and, for a UTF-8 terminal, translated from Shift-JIS.
 #pragma once
 
 #include <memory>
@@ -12,7 +12,7 @@ namespace zev {
 struct ConsoleSetup {
   int input_fd = 0;
   int output_fd = 1;
-  // Translate Shift-JIS to UTF-8: 1 yes, 0 no, -1 when the locale says so.
+  // Translate Shift-JIS to UTF-8: 1 yes, 0 no, -1 as terminal_charset() says.
   int utf8 = -1;
   // Columns of an ambiguous-width character (1 or 2); 0: ZEV_AMBIWIDTH, else
   // ask the terminal, else 1.
@@ -27,7 +27,7 @@ struct ConsoleSetup {
 // input as bytes; end of input reads as ESC.
 std::unique_ptr<Console> open_console(const ConsoleSetup& setup);
 
-// The console on standard input and output, as the locale says.
+// The console on standard input and output, in the terminal's charset.
 std::unique_ptr<Console> open_terminal_console();
 
 }  // namespace zev
