@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/scan_stage.h"
 #include "config/settings.h"
 #include "index/index_file.h"
-#include "index/log_scanner.h"
 #include "platform/sjis_texts.h"
 #include "thread/thread_builder.h"
 #include "ui/list_browser.h"
@@ -27,7 +27,7 @@ int run_program(int argc, char** argv, Console& console) {
   ListBounds bounds;
   // Its result is not needed: after a read error the later stages work on
   // the records written so far.
-  scan_log(log_path, settings, bounds, console);
+  run_scan_stage(log_path, settings.vsize, bounds, console);
   if (settings.thread_off == 0) build_threads(console);
   run_list_browser(log_path, settings, bounds, console);
 

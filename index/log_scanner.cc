@@ -6,11 +6,8 @@
 #include "index/line_fields.h"
 #include "index/log_line.h"
 #include "index/mail_scanner.h"
-#include "index/scan_progress.h"
 #include "platform/binary_file.h"
-#include "platform/fatal_exit.h"
 #include "platform/sjis_texts.h"
-#include "platform/standard_output.h"
 #include "platform/text_file.h"
 
 namespace zev {
@@ -39,6 +36,25 @@ struct Scan {
 };
 
 enum class ArticleEnd { written, dropped, stopped };
+
+// Hands the position on to the listener once per kProgressStep bytes, so
+// that the check made for every line is one comparison.
+class ProgressReport {
+ public:
+  explicit ProgressReport(ScanListener* listener)
+      : listener_(listener), next_(listener ? kProgressStep : UINT64_MAX) {}
+  void update(uint64_t position) {
+    if (position >= next_) report(position);
+  }
+
+ private:
+  void report(uint64_t position) {
+    next_ = position + kProgressStep;
+    listener_->scan_reached(position);
+  }
+  ScanListener* listener_;
+  uint64_t next_;
+};
 
 bool write_working_record(Scan& s) {
   s.record.seq = static_cast<int16_t>(s.count & 0xFFFF);
@@ -146,7 +162,7 @@ ArticleEnd read_article(Scan& s) {
 }
 
 // The main loop: every line between entries, until the log ends.
-bool scan_entries(Scan& s, ScanProgress& progress) {
+bool scan_entries(Scan& s, ProgressReport& progress) {
   for (;;) {
     s.record.depth = -1;
     // A read error between entries is taken as the end of the log.
@@ -165,18 +181,17 @@ bool scan_entries(Scan& s, ScanProgress& progress) {
 
 }  // namespace
 
-ScanOutcome run_log_scan(const std::string& log_path, uint16_t vsize, const ScanOptions& options,
-                         ListBounds& bounds, Console& console) {
+ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bounds, ScanListener* listener) {
   Scan s;
   if (log_path.empty() || !s.log.open(log_path)) return ScanOutcome::log_not_found;
   uint64_t size = s.log.size();
   if (size > kLargestLog) return ScanOutcome::log_too_large;
   if (!s.index.open(kIndexFileName, OpenMode::create)) return ScanOutcome::index_not_created;
 
-  ScanProgress progress(console, size, options.terminal && size > options.percent_from_size);
-  progress.begin();
+  if (listener) listener->scan_started(size);
+  ProgressReport progress(listener);
   bool finished = scan_entries(s, progress);
-  progress.finish();
+  if (listener) listener->scan_finished();
   s.log.close();
   if (!s.index.close() || !finished) return ScanOutcome::stopped;
   if (s.count == 0) return ScanOutcome::no_entries;
@@ -186,27 +201,6 @@ ScanOutcome run_log_scan(const std::string& log_path, uint16_t vsize, const Scan
   bounds.last_index = s.count - 1;
   bounds.last_page = (s.count - 1) / rows;
   return ScanOutcome::complete;
-}
-
-std::string scan_failure_message(ScanOutcome outcome) {
-  switch (outcome) {
-    case ScanOutcome::log_not_found: return std::string(sjis::kLogNotFound) + "\n";
-    case ScanOutcome::log_too_large: return std::string(sjis::kLogTooLarge) + "\n";
-    case ScanOutcome::index_not_created: return std::string(sjis::kIndexOpenFailed) + "\n";
-    case ScanOutcome::no_entries: return std::string(sjis::kNoArticles) + "\n";
-    case ScanOutcome::complete:
-    case ScanOutcome::stopped: break;
-  }
-  return {};
-}
-
-int scan_log(const std::string& log_path, const Settings& settings, ListBounds& bounds, Console& console) {
-  ScanOptions options;
-  options.terminal = standard_output_is_terminal();
-  ScanOutcome outcome = run_log_scan(log_path, settings.vsize, options, bounds, console);
-  std::string message = scan_failure_message(outcome);
-  if (!message.empty()) fatal_exit(console, message);
-  return outcome == ScanOutcome::complete ? 0 : 2;
 }
 
 }  // namespace zev

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "config/settings.h"
-#include "platform/console.h"
 
 namespace zev {
 
@@ -16,36 +14,36 @@ struct ListBounds {
   uint32_t last_page = 0;   // list page (from 0) that holds the last record
 };
 
-// Scans the log at log_path. Returns 0 when the index is complete and bounds
-// are set, 2 when a read error in the log (or a failed write of the index)
-// stopped the scan; the bounds are then left as they were. Ends the program with
-// status 1 (through fatal_exit) when the log cannot be opened, the index
-// cannot be created, or the log holds no entry.
-int scan_log(const std::string& log_path, const Settings& settings, ListBounds& bounds, Console& console);
-
 // How a scan ended.
 enum class ScanOutcome {
   complete,           // index complete, bounds set
   stopped,            // a read error in the log (or a failed write of the index) stopped it
-  log_not_found,      // fatal: the log cannot be opened for reading
-  log_too_large,      // fatal: the log is beyond 32-bit positions; nothing created
-  index_not_created,  // fatal: zev_temp.idx cannot be created
-  no_entries,         // fatal: the log holds no entry; zev_temp.idx stays, empty
+  log_not_found,      // the log cannot be opened for reading; nothing created
+  log_too_large,      // the log is beyond 32-bit positions; nothing created
+  index_not_created,  // zev_temp.idx cannot be created
+  no_entries,         // the log holds no entry; zev_temp.idx stays, empty
 };
 
-// Where the scan may draw its running percentage.
-struct ScanOptions {
-  bool terminal = false;                              // standard output is a terminal
-  uint64_t percent_from_size = uint64_t{64} << 20;    // only logs larger than this show it
+// What a scan reports on its way through the log; the program decides what
+// of it reaches the screen.
+class ScanListener {
+ public:
+  virtual ~ScanListener() = default;
+  // The log is open and zev_temp.idx created; log_size counts bytes.
+  virtual void scan_started(uint64_t log_size) = 0;
+  // The position reached in the log, about once per kProgressStep bytes.
+  virtual void scan_reached(uint64_t position) = 0;
+  // The scan has left the log; called after every scan_started.
+  virtual void scan_finished() = 0;
 };
 
-// The scan itself, returning every outcome instead of ending the program:
-// for a fatal outcome it has printed everything but that outcome's message.
-ScanOutcome run_log_scan(const std::string& log_path, uint16_t vsize, const ScanOptions& options,
-                         ListBounds& bounds, Console& console);
+// Bytes of log between two scan_reached reports.
+inline constexpr uint64_t kProgressStep = uint64_t{1} << 20;
 
-// The message, with its line end, that a fatal outcome prints; empty for
-// the others.
-std::string scan_failure_message(ScanOutcome outcome);
+// Scans the log at log_path (an empty path opens nothing) and sets bounds
+// for list pages of vsize rows when the outcome is complete; otherwise the
+// bounds are left as they were. listener, when given, hears the scan's way.
+ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bounds,
+                     ScanListener* listener = nullptr);
 
 }  // namespace zev

@@ -12,7 +12,6 @@
 #include "index/index_record.h"
 #include "index/log_scanner.h"
 #include "platform/binary_file.h"
-#include "platform/scripted_console.h"
 
 namespace {
 
@@ -75,9 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0) std::fwrite(data, 1, size, log);
     std::fclose(log);
   }
-  zev::ScriptedConsole console;
   zev::ListBounds bounds;
-  zev::ScanOutcome outcome = zev::run_log_scan("fuzz.log", 23, {}, bounds, console);
+  zev::ScanOutcome outcome = zev::scan_log("fuzz.log", 23, bounds);
   check(outcome == zev::ScanOutcome::complete || outcome == zev::ScanOutcome::no_entries, "unexpected outcome");
   check_index(size, bounds, outcome == zev::ScanOutcome::complete);
   return 0;

@@ -8,7 +8,6 @@
 
 #include "index/log_scanner.h"
 #include "index/scan_test_support.h"
-#include "platform/scripted_console.h"
 #include "tools/loggen/log_generator.h"
 
 namespace zev {
@@ -31,11 +30,10 @@ class GeneratedLogTest : public testing::InTempDir {
  protected:
   std::vector<IndexRecord> scan(const Generated& log, ScanOutcome expected = ScanOutcome::complete) {
     testing::write_file("log.txt", log.bytes);
-    EXPECT_EQ(run_log_scan("log.txt", 23, {}, bounds, console), expected);
+    EXPECT_EQ(scan_log("log.txt", 23, bounds), expected);
     return testing::read_index();
   }
   ListBounds bounds;
-  ScriptedConsole console;
 };
 
 TEST_F(GeneratedLogTest, EveryWellFormedEntryGetsTheRecordTheManifestGives) {

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "index/log_scanner.h"
-#include "platform/scripted_console.h"
 
 namespace {
 
@@ -67,9 +66,8 @@ int main(int argc, char** argv) {
     lines = count_line_ends(argv[1]);
     count_times.push_back(seconds_since(start));
 
-    zev::ScriptedConsole console;
     start = Clock::now();
-    zev::ScanOutcome outcome = zev::run_log_scan(argv[1], 23, {}, bounds, console);
+    zev::ScanOutcome outcome = zev::scan_log(argv[1], 23, bounds);
     scan_times.push_back(seconds_since(start));
     if (outcome != zev::ScanOutcome::complete) {
       std::fprintf(stderr, "scan did not complete (%d)\n", static_cast<int>(outcome));

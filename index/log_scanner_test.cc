@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "index/scan_test_support.h"
-#include "platform/scripted_console.h"
 #include "platform/sjis_texts.h"
 
 namespace zev {
@@ -54,15 +53,24 @@ void expect_record(const IndexRecord& r, const Expected& e, size_t i) {
   EXPECT_EQ(text(r.subject), e.subject);
 }
 
+// Writes down what the scan reports, one line per call.
+struct RecordingListener : ScanListener {
+  void scan_started(uint64_t log_size) override { calls += "started " + std::to_string(log_size) + "\n"; }
+  void scan_reached(uint64_t position) override { reached.push_back(position); }
+  void scan_finished() override { calls += "finished\n"; }
+  std::string calls;
+  std::vector<uint64_t> reached;
+};
+
 class LogScannerTest : public testing::InTempDir {
  protected:
   ScanOutcome scan(const std::string& log, uint16_t vsize = 23) {
     write_file("log.txt", log);
-    return run_log_scan("log.txt", vsize, options, bounds, console);
+    listener = RecordingListener();
+    return scan_log("log.txt", vsize, bounds, &listener);
   }
-  ScanOptions options;
   ListBounds bounds;
-  ScriptedConsole console;
+  RecordingListener listener;
 };
 
 struct ShapeCase {
@@ -125,7 +133,6 @@ TEST_F(LogScannerTest, ArticleShapes) {
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    console.output.clear();
     for (const std::string& log : {c.log, crlf(c.log)}) {
       ASSERT_EQ(scan(log), ScanOutcome::complete);
       std::vector<IndexRecord> records = read_index();
@@ -145,7 +152,8 @@ TEST_F(LogScannerTest, OffsetsCountEveryByteOfTheLog) {
   EXPECT_EQ(records[1].offset, log.find("=== <2>"));
   EXPECT_EQ(records[2].offset, log.find("=== <3>"));
   EXPECT_EQ(text(records[2].conference), "inbox");
-  EXPECT_EQ(console.output, std::string(sjis::kScanning) + "\n");
+  EXPECT_EQ(listener.calls, "started " + std::to_string(log.size()) + "\nfinished\n");
+  EXPECT_TRUE(listener.reached.empty());
 }
 
 TEST_F(LogScannerTest, BodiesAreSkippedByDisplayLines) {
@@ -237,38 +245,32 @@ TEST_F(LogScannerTest, MoreEntriesThanSixteenBitsHold) {
 TEST_F(LogScannerTest, LogWithoutEntries) {
   write_file(kIndexFileName, "left over from an earlier run");
   for (const std::string& log : {std::string(), crlf("just text\n=== <1> no parens\n")}) {
-    console.output.clear();
     EXPECT_EQ(scan(log), ScanOutcome::no_entries);
-    EXPECT_EQ(console.output, std::string(sjis::kScanning) + "\n");
+    EXPECT_EQ(listener.calls, "started " + std::to_string(log.size()) + "\nfinished\n");
     EXPECT_TRUE(std::filesystem::exists(kIndexFileName));
     EXPECT_EQ(std::filesystem::file_size(kIndexFileName), 0u);
     EXPECT_EQ(bounds.last_index, 0u);
   }
-  EXPECT_EQ(scan_failure_message(ScanOutcome::no_entries), std::string(sjis::kNoArticles) + "\n");
 }
 
 TEST_F(LogScannerTest, FatalOpenFailuresCreateNothing) {
-  EXPECT_EQ(run_log_scan("missing.log", 23, options, bounds, console), ScanOutcome::log_not_found);
-  EXPECT_EQ(run_log_scan("", 23, options, bounds, console), ScanOutcome::log_not_found);
+  EXPECT_EQ(scan_log("missing.log", 23, bounds, &listener), ScanOutcome::log_not_found);
+  EXPECT_EQ(scan_log("", 23, bounds, &listener), ScanOutcome::log_not_found);
   // A directory opens on this system, but it is no log to read.
   std::filesystem::create_directory("logdir");
-  EXPECT_EQ(run_log_scan("logdir", 23, options, bounds, console), ScanOutcome::log_not_found);
+  EXPECT_EQ(scan_log("logdir", 23, bounds, &listener), ScanOutcome::log_not_found);
   EXPECT_FALSE(std::filesystem::exists(kIndexFileName));
   std::filesystem::create_directory(kIndexFileName);
   EXPECT_EQ(scan(header(1, "0" + kGyou)), ScanOutcome::index_not_created);
-  EXPECT_EQ(console.output, "");
-  EXPECT_EQ(scan_failure_message(ScanOutcome::log_not_found), std::string(sjis::kLogNotFound) + "\n");
-  EXPECT_EQ(scan_failure_message(ScanOutcome::index_not_created), std::string(sjis::kIndexOpenFailed) + "\n");
-  EXPECT_EQ(scan_failure_message(ScanOutcome::log_too_large), std::string(sjis::kLogTooLarge) + "\n");
-  EXPECT_EQ(scan_failure_message(ScanOutcome::complete), "");
+  EXPECT_EQ(listener.calls, "");  // their messages come before anything of the scan
 }
 
 TEST_F(LogScannerTest, LogBeyondFourGibIsRefusedBeforeAnythingIsCreated) {
   write_file("huge.log", header(1, "0" + kGyou));
   std::filesystem::resize_file("huge.log", (uint64_t{1} << 32) + 1);  // sparse: nothing is read
-  EXPECT_EQ(run_log_scan("huge.log", 23, options, bounds, console), ScanOutcome::log_too_large);
+  EXPECT_EQ(scan_log("huge.log", 23, bounds, &listener), ScanOutcome::log_too_large);
   EXPECT_FALSE(std::filesystem::exists(kIndexFileName));
-  EXPECT_EQ(console.output, "");
+  EXPECT_EQ(listener.calls, "");
 }
 
 TEST_F(LogScannerTest, FailedIndexWriteStopsTheScan) {
@@ -278,20 +280,19 @@ TEST_F(LogScannerTest, FailedIndexWriteStopsTheScan) {
   EXPECT_EQ(bounds.last_index, 0u);
 }
 
-// Writes to standard error, so that a death test can see the message.
-class StderrConsole : public ScriptedConsole {
- protected:
-  void emit_text(std::string_view bytes) override { fwrite(bytes.data(), 1, bytes.size(), stderr); }
-};
-
-TEST_F(LogScannerTest, ScanLogEndsTheProgramOnFatalOutcomes) {
-  Settings settings;
-  StderrConsole out;
-  write_file("empty.log", "");
-  EXPECT_EXIT(scan_log("empty.log", settings, bounds, out), ::testing::ExitedWithCode(1), "ASAHI");
-  EXPECT_EXIT(scan_log("missing.log", settings, bounds, out), ::testing::ExitedWithCode(1), "");
-  write_file("one.log", header(1, "0" + kGyou) + "---\n");
-  EXPECT_EQ(scan_log("one.log", settings, bounds, console), 0);
+TEST_F(LogScannerTest, PositionIsReportedOncePerStep) {
+  std::string filler(99, 'x');
+  filler += '\n';
+  std::string log;
+  while (log.size() < 3 * kProgressStep + 50) log += filler;
+  log += header(1, "0" + kGyou) + "---\n";
+  ASSERT_EQ(scan(log), ScanOutcome::complete);
+  ASSERT_EQ(listener.reached.size(), 3u);
+  EXPECT_GE(listener.reached[0], kProgressStep);
+  for (size_t i = 1; i < listener.reached.size(); ++i) {
+    EXPECT_GE(listener.reached[i], listener.reached[i - 1] + kProgressStep);
+    EXPECT_LT(listener.reached[i], listener.reached[i - 1] + kProgressStep + filler.size());
+  }
 }
 
 }  // namespace

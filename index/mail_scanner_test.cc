@@ -7,7 +7,6 @@
 
 #include "index/log_scanner.h"
 #include "index/scan_test_support.h"
-#include "platform/scripted_console.h"
 #include "platform/sjis_texts.h"
 
 namespace zev {
@@ -55,7 +54,6 @@ struct ShapeCase {
 class MailScannerTest : public testing::InTempDir {
  protected:
   ListBounds bounds;
-  ScriptedConsole console;
 };
 
 TEST_F(MailScannerTest, MailShapesInTheScan) {
@@ -102,7 +100,7 @@ TEST_F(MailScannerTest, MailShapesInTheScan) {
     SCOPED_TRACE(c.name);
     for (const std::string& log : {c.log, crlf(c.log)}) {
       write_file("log.txt", log);
-      ASSERT_EQ(run_log_scan("log.txt", 23, {}, bounds, console), ScanOutcome::complete);
+      ASSERT_EQ(scan_log("log.txt", 23, bounds), ScanOutcome::complete);
       std::vector<IndexRecord> records = read_index();
       ASSERT_EQ(records.size(), c.records.size());
       for (size_t i = 0; i < records.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "index/scan_progress.h"
+#include "app/scan_progress.h"
 
 #include <cstdio>
 
@@ -7,27 +7,27 @@
 namespace zev {
 
 namespace {
-constexpr uint64_t kCheckEvery = uint64_t{1} << 20;  // bytes of log between clock reads
 constexpr auto kMinInterval = std::chrono::milliseconds(100);
 }  // namespace
 
-ScanProgress::ScanProgress(Console& console, uint64_t total, bool show_percent)
-    : console_(console), total_(total), show_percent_(show_percent && total > 0) {}
+ScanProgress::ScanProgress(Console& console, uint64_t percent_from_size)
+    : console_(console), percent_from_size_(percent_from_size) {}
 
-void ScanProgress::begin() {
+void ScanProgress::scan_started(uint64_t log_size) {
+  total_ = log_size;
+  show_percent_ = console_.output_is_terminal() && log_size > percent_from_size_ && log_size > 0;
   console_.write_text(sjis::kScanning);
   if (!show_percent_) {
     console_.write_text("\n");
   } else {
     console_.write_text(" 0%");
     last_draw_ = std::chrono::steady_clock::now();
-    next_check_ = kCheckEvery;
   }
   console_.flush();
 }
 
-void ScanProgress::redraw(uint64_t position) {
-  next_check_ = position + kCheckEvery;
+void ScanProgress::scan_reached(uint64_t position) {
+  if (!show_percent_) return;
   auto percent = static_cast<unsigned>(position * 100 / total_);
   if (percent == shown_ || percent > 100) return;
   auto now = std::chrono::steady_clock::now();
@@ -42,7 +42,7 @@ void ScanProgress::redraw(uint64_t position) {
   console_.flush();
 }
 
-void ScanProgress::finish() {
+void ScanProgress::scan_finished() {
   if (!show_percent_) return;
   show_percent_ = false;
   console_.move_to_line_start();
