@@ -73,7 +73,7 @@ void reset_config(Settings& settings) {
   std::memset(settings.rpl_fwd, 0, sizeof settings.rpl_fwd);
   std::memset(settings.rpl_in, 0, sizeof settings.rpl_in);
   std::memset(settings.rpl_back, 0, sizeof settings.rpl_back);
-  settings.vsize = 23;
+  settings.vsize = kDefaultVsize;
 }
 
 void apply_config_line(std::string_view line, ConfigReadState& state, Settings& settings) {

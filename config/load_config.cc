@@ -7,10 +7,6 @@
 
 namespace zev {
 
-namespace {
-constexpr uint16_t kDefaultVsize = 23;
-}  // namespace
-
 void load_config_from(Settings& settings, const std::vector<std::string>& paths) {
   reset_config(settings);
   for (const std::string& path : paths) {

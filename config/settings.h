@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/default_vsize.h"
+
 namespace zev {
 
 // Filled once at start; read-only afterwards. Texts are NUL-ended Shift-JIS.
@@ -20,7 +22,7 @@ struct Settings {
   char rpl_fwd[256] = {};
   char rpl_in[256] = {};
   char rpl_back[256] = {};
-  uint16_t vsize = 23;     // rows of a list page; last row of the viewer
+  uint16_t vsize = kDefaultVsize;     // rows of a list page; last row of the viewer
   uint16_t thread_off = 0; // 1 when zev.cfg turns thread ordering off
 };
 

@@ -14,6 +14,12 @@ namespace zev {
 
 inline constexpr size_t kLogLineBytes = 255;
 
+// The start of an entry's header line, and where its number begins.
+inline constexpr std::string_view kEntryHead = "=== <";
+inline constexpr size_t kNumberAt = kEntryHead.size();
+// The line that ends an entry's header part; the body follows it.
+inline constexpr std::string_view kSeparator = "---";
+
 struct LogLine {
   char bytes[kLogLineBytes + 1] = {};  // the line, line end kept, NUL after it
   size_t length = 0;                   // bytes in `bytes`
@@ -34,6 +40,16 @@ struct LogLine {
 inline ReadStatus read_log_line(TextReader& log, LogLine& line) {
   line.position = log.tell();
   return log.read_line(line.bytes, kLogLineBytes, line.length);
+}
+
+// Reads on from an entry's header line past the first line that begins with
+// kSeparator, so that log stands at the start of the body; to the end of the
+// text when there is none.
+inline void skip_to_body(TextReader& log) {
+  LogLine line;
+  while (read_log_line(log, line) == ReadStatus::ok) {
+    if (line.starts_with(kSeparator)) return;
+  }
 }
 
 // For a line that begins with "標題: ": subject becomes the bytes after the

@@ -7,6 +7,7 @@
 #include "index/log_line.h"
 #include "index/mail_scanner.h"
 #include "platform/binary_file.h"
+#include "platform/default_vsize.h"
 #include "platform/sjis_texts.h"
 #include "platform/text_file.h"
 
@@ -14,15 +15,11 @@ namespace zev {
 
 namespace {
 
-constexpr std::string_view kEntryHead = "=== <";
 constexpr std::string_view kMailMark = "> inbox,";
 constexpr std::string_view kContinued = "... <";
 constexpr std::string_view kReplyArrow = " -> <";
 constexpr std::string_view kReplyDoubleArrow = " => <";
-constexpr std::string_view kSeparator = "---";
-constexpr size_t kNumberAt = 5;   // just after "=== <"
 constexpr size_t kReplyAt = 5;    // just after " -> <"
-constexpr uint16_t kDefaultVsize = 23;
 // Offsets are stored as 32 bits; a longer log would give positions that do not fit.
 constexpr uint64_t kLargestLog = uint64_t{1} << 32;
 

@@ -11,9 +11,7 @@ namespace zev {
 namespace {
 
 constexpr std::string_view kInbox = "inbox";
-constexpr std::string_view kSeparator = "---";
 constexpr std::string_view kNextEntry = "=== ";
-constexpr size_t kNumberAt = 5;  // just after "=== <"
 constexpr size_t kPieceBytes = 80;
 
 // How the header line says the body's length is found.

@@ -1,7 +1,6 @@
 #include "reply/quote_writer.h"
 
-#include <cstring>
-
+#include "index/log_line.h"
 #include "platform/binary_file.h"
 #include "platform/temp_file.h"
 #include "reply/quote_body.h"
@@ -10,8 +9,6 @@
 namespace zev {
 
 namespace {
-
-constexpr size_t kLogLineBytes = 255;
 
 struct Templates {
   ConfigItem in;    // top of the reply file
@@ -22,15 +19,6 @@ struct Templates {
 Templates templates_for(QuoteMode mode) {
   if (mode == QuoteMode::comment) return {ConfigItem::com_in, ConfigItem::com_fwd, ConfigItem::com_back};
   return {ConfigItem::rpl_in, ConfigItem::rpl_fwd, ConfigItem::rpl_back};
-}
-
-// Reads the entry's header part, so that log stands at the start of its body.
-void skip_header_part(TextReader& log) {
-  char line[kLogLineBytes + 1];
-  size_t n = 0;
-  while (log.read_line(line, kLogLineBytes, n) == ReadStatus::ok) {
-    if (n >= 3 && std::memcmp(line, "---", 3) == 0) return;
-  }
 }
 
 }  // namespace
@@ -45,7 +33,7 @@ bool write_reply_file(const IndexRecord& entry, TextReader& log, QuoteMode mode,
   BinaryFile reply;
   if (!reply.open(path, OpenMode::create)) return false;
   log.seek(entry.offset);
-  if (entry.lines != kLinesDeletedByAuthor) skip_header_part(log);
+  if (entry.lines != kLinesDeletedByAuthor) skip_to_body(log);
   write_text_mode(reply, expand_template(entry, get_config(settings, templates_for(mode).in)));
   if (quote) quote_body(log, reply, entry.lines, get_config(settings, ConfigItem::quote));
   reply.close();

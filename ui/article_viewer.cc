@@ -5,6 +5,7 @@
 #include <string>
 
 #include "index/display_line_reader.h"
+#include "index/log_line.h"
 #include "platform/sjis_texts.h"
 #include "ui/keys.h"
 #include "ui/reply_flow.h"
@@ -14,7 +15,6 @@ namespace zev {
 namespace {
 
 constexpr unsigned kFirstBodyRow = 5;
-constexpr size_t kLineBufferBytes = 255;   // header lines read while looking for "---"
 constexpr size_t kStatusPieceBytes = 80;   // pieces searched for the status line
 constexpr size_t kSubjectWidth = 74;
 constexpr size_t kHeaderPadding = 48;
@@ -49,114 +49,112 @@ std::string fixed_width(std::string_view text, size_t width) {
   return out;
 }
 
-std::string header_line(const IndexRecord& e) {
-  std::string line = "=== <" + std::to_string(e.number) + "> ";
-  line += field_text(e.conference, sizeof e.conference);
+std::string header_line(const IndexRecord& entry) {
+  std::string line = "=== <" + std::to_string(entry.number) + "> ";
+  line += field_text(entry.conference, sizeof entry.conference);
   line += ", ";
-  line += field_text(e.author_id, sizeof e.author_id);
+  line += field_text(entry.author_id, sizeof entry.author_id);
   line += '(';
-  line += field_text(e.author_handle, sizeof e.author_handle);
+  line += field_text(entry.author_handle, sizeof entry.author_handle);
   line += ')';
-  if (e.reply_to != 0) line += " -> <" + std::to_string(e.reply_to) + ">";
+  if (entry.reply_to != 0) line += " -> <" + std::to_string(entry.reply_to) + ">";
   line.append(kHeaderPadding, ' ');
   return line;
 }
 
 // Positions the log behind the entry's separator line; a negative lines
 // field has no body, and its status line is searched from the header on.
-void open_entry(ArticleViewer& v) {
-  v.log.seek(v.entry.offset);
-  if (v.entry.lines >= 0) {
-    char buf[kLineBufferBytes + 1];
-    size_t n = 0;
-    while (v.log.read_line(buf, kLineBufferBytes, n) == ReadStatus::ok) {
-      if (begins_with(buf, n, "---")) break;
-    }
-  }
-  v.page = PageStart{v.log.tell(), DisplayLineState{}};
+void open_entry(ArticleViewer& viewer) {
+  viewer.log.seek(viewer.entry.offset);
+  if (viewer.entry.lines >= 0) skip_to_body(viewer.log);
+  viewer.page = PageStart{viewer.log.tell(), DisplayLineState{}};
 }
 
-void draw_header_band(ArticleViewer& v) {
-  Console& c = v.console;
-  c.set_style(TextStyle::header_band);
-  c.move_to(2, 1);
-  c.write_text(header_line(v.entry));
-  c.move_to(3, 1);
-  c.write_text(sjis::kSubjectLabel);
-  c.write_text(fixed_width(field_text(v.entry.subject, sizeof v.entry.subject), kSubjectWidth));
-  c.move_to(4, 1);
-  c.write_text(fixed_width("---", 80));
-  c.set_style(TextStyle::normal);
-  c.move_to(kFirstBodyRow, 1);
+void draw_header_band(ArticleViewer& viewer) {
+  Console& console = viewer.console;
+  console.set_style(TextStyle::header_band);
+  console.move_to(2, 1);
+  console.write_text(header_line(viewer.entry));
+  console.move_to(3, 1);
+  console.write_text(sjis::kSubjectLabel);
+  console.write_text(fixed_width(field_text(viewer.entry.subject, sizeof viewer.entry.subject), kSubjectWidth));
+  console.move_to(4, 1);
+  console.write_text(fixed_width("---", 80));
+  console.set_style(TextStyle::normal);
+  console.move_to(kFirstBodyRow, 1);
 }
 
 // One display line of the body. Where the log has ended (or fails) the
 // reader gives nothing; that empty line still counts here, so an entry whose
 // log is shorter than lines says ends once count reaches lines.
-void read_body_line(ArticleViewer& v, DisplayLine& line) {
-  if (read_display_line(v.log, v.state, line) != ReadStatus::ok && line.full_length == 0) {
-    ++v.state.count;
-    v.state.previous_length = 0;
+void read_body_line(ArticleViewer& viewer, DisplayLine& line) {
+  if (read_display_line(viewer.log, viewer.state, line) != ReadStatus::ok && line.full_length == 0) {
+    ++viewer.state.count;
+    viewer.state.previous_length = 0;
   }
 }
 
 // Writes a row's text at (row, 1). The line end of the row vsize is left
 // out: it would only move the cursor below the last row, and when vsize is
 // the terminal's height it would scroll the whole page up by one row.
-void write_row(ArticleViewer& v, uint32_t row, std::string_view text) {
-  if (row == v.settings.vsize && !text.empty() && text.back() == '\n') text.remove_suffix(1);
-  v.console.move_to(row, 1);
-  v.console.write_text(text);
+void write_row(ArticleViewer& viewer, uint32_t row, std::string_view text) {
+  if (row == viewer.settings.vsize && !text.empty() && text.back() == '\n') text.remove_suffix(1);
+  viewer.console.move_to(row, 1);
+  viewer.console.write_text(text);
 }
 
 // Rows 5 to vsize, one display line each, until the entry's lines are shown.
-void draw_body(ArticleViewer& v) {
+void draw_body(ArticleViewer& viewer) {
   DisplayLine line;
-  for (uint32_t row = kFirstBodyRow; row <= v.settings.vsize; ++row) {
-    if (v.state.count >= v.entry.lines) break;  // the entry has ended
-    read_body_line(v, line);
-    write_row(v, row, std::string_view(line.bytes, line.length));
+  for (uint32_t row = kFirstBodyRow; row <= viewer.settings.vsize; ++row) {
+    if (viewer.state.count >= viewer.entry.lines) break;  // the entry has ended
+    read_body_line(viewer, line);
+    write_row(viewer, row, std::string_view(line.bytes, line.length));
   }
 }
 
 // The first piece from the header on that starts with "... <", "---" or "※".
-void draw_status_line(ArticleViewer& v) {
-  if (v.settings.vsize < kFirstBodyRow) return;  // row 5 lies below the last row
+void draw_status_line(ArticleViewer& viewer) {
+  if (viewer.settings.vsize < kFirstBodyRow) return;  // row 5 lies below the last row
   char buf[kStatusPieceBytes + 1];
   size_t n = 0;
-  while (v.log.read_line(buf, kStatusPieceBytes, n) == ReadStatus::ok) {
-    if (begins_with(buf, n, "... <") || begins_with(buf, n, "---") || begins_with(buf, n, sjis::kNoteMark)) {
-      write_row(v, kFirstBodyRow, std::string_view(buf, n));
+  while (viewer.log.read_line(buf, kStatusPieceBytes, n) == ReadStatus::ok) {
+    if (begins_with(buf, n, "... <") || begins_with(buf, n, kSeparator) || begins_with(buf, n, sjis::kNoteMark)) {
+      write_row(viewer, kFirstBodyRow, std::string_view(buf, n));
       return;
     }
   }
 }
 
-// Draws the page that begins at v.page; afterwards v.state and the log
+// Draws the page that begins at viewer.page; afterwards viewer.state and the log
 // position say where the next page would begin.
-void draw_page(ArticleViewer& v) {
-  v.console.clear_screen();
-  v.state = v.page.state;
-  v.log.seek(v.page.position);
-  draw_header_band(v);
-  if (v.entry.lines >= 0) {
-    draw_body(v);
+void draw_page(ArticleViewer& viewer) {
+  viewer.console.clear_screen();
+  viewer.state = viewer.page.state;
+  viewer.log.seek(viewer.page.position);
+  draw_header_band(viewer);
+  if (viewer.entry.lines >= 0) {
+    draw_body(viewer);
   } else {
-    draw_status_line(v);
+    draw_status_line(viewer);
   }
-  v.console.move_to(1, 1);
+  viewer.console.move_to(1, 1);
 }
 
-bool entry_shown(const ArticleViewer& v) { return v.entry.lines < 0 || v.state.count >= v.entry.lines; }
+bool entry_shown(const ArticleViewer& viewer) {
+  return viewer.entry.lines < 0 || viewer.state.count >= viewer.entry.lines;
+}
 
-bool is_mail_entry(const IndexRecord& e) { return field_text(e.conference, sizeof e.conference) == "inbox"; }
+bool is_mail_entry(const IndexRecord& entry) {
+  return field_text(entry.conference, sizeof entry.conference) == "inbox";
+}
 
 }  // namespace
 
 int view_article(const IndexRecord& entry, TextReader& log, const Settings& settings, Console& console) {
-  ArticleViewer v{entry, log, settings, console, {}, {}};
-  open_entry(v);
-  draw_page(v);
+  ArticleViewer viewer{entry, log, settings, console, {}, {}};
+  open_entry(viewer);
+  draw_page(viewer);
   for (;;) {
     switch (lower_key(console.read_key())) {
       case 's':
@@ -166,22 +164,22 @@ int view_article(const IndexRecord& entry, TextReader& log, const Settings& sett
       case kEsc: return kViewerBack;
       case 'x':
       case '2':
-        if (entry_shown(v)) return kViewerBack;
-        v.page = PageStart{log.tell(), v.state};
-        draw_page(v);
+        if (entry_shown(viewer)) return kViewerBack;
+        viewer.page = PageStart{log.tell(), viewer.state};
+        draw_page(viewer);
         break;
       case 'p':
         console.run_command(get_config(settings, ConfigItem::padfile_command));
-        draw_page(v);
+        draw_page(viewer);
         break;
       case 'r':
         write_quote(entry, log, QuoteMode::reply, settings, console);
-        draw_page(v);
+        draw_page(viewer);
         break;
       case 'c':
         if (is_mail_entry(entry)) break;
         write_quote(entry, log, QuoteMode::comment, settings, console);
-        draw_page(v);
+        draw_page(viewer);
         break;
       default: break;
     }

@@ -49,9 +49,9 @@ void draw_choice(Console& console, int choice) {
   console.move_to(kChoiceRow, kInsideColumn);
   console.write_text(kChoiceLine);
   console.set_style(TextStyle::box_choice);
-  const Bracketed& b = kBracketed[choice];
-  console.move_to(kChoiceRow, b.column);
-  console.write_text(b.text);
+  const Bracketed& bracketed = kBracketed[choice];
+  console.move_to(kChoiceRow, bracketed.column);
+  console.write_text(bracketed.text);
   console.write_text("\n");
   console.set_style(TextStyle::normal);
 }

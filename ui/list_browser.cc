@@ -69,7 +69,7 @@ namespace {
 // current_index == page * vsize + cursor_row - 1 <= last_index, and
 // current_record holds the record at current_index.
 struct ListBrowser {
-  ListBrowser(const Settings& s, Console& c) : settings(s), console(c) {}
+  ListBrowser(const Settings& run_settings, Console& run_console) : settings(run_settings), console(run_console) {}
   const Settings& settings;
   Console& console;
   BinaryFile index_file;
@@ -83,155 +83,157 @@ struct ListBrowser {
   uint32_t last_page = 0;
 };
 
-bool read_current(ListBrowser& b, uint32_t i) { return read_record(b.index_file, i, b.current_record); }
+bool read_current(ListBrowser& browser, uint32_t i) {
+  return read_record(browser.index_file, i, browser.current_record);
+}
 
-void draw_list_line(ListBrowser& b) { b.console.write_text(format_list_line(b.current_record)); }
+void draw_list_line(ListBrowser& browser) { browser.console.write_text(format_list_line(browser.current_record)); }
 
-void highlight_current(ListBrowser& b) {
-  b.console.move_to(b.cursor_row, 1);
-  b.console.set_style(TextStyle::reverse);
-  draw_list_line(b);
-  b.console.set_style(TextStyle::normal);
+void highlight_current(ListBrowser& browser) {
+  browser.console.move_to(browser.cursor_row, 1);
+  browser.console.set_style(TextStyle::reverse);
+  draw_list_line(browser);
+  browser.console.set_style(TextStyle::normal);
 }
 
 // Draws page `page` in ordinary attributes, reading its records in one
 // sequential run through current_record; rows after the last stay blank.
-void draw_page(ListBrowser& b) {
-  b.console.clear_screen();
-  if (!b.index_file.seek(static_cast<uint64_t>(b.page) * b.vsize * kRecordSize)) return;
-  for (uint32_t row = 1; row <= b.vsize; ++row) {
-    if (!read_next_record(b.index_file, b.current_record)) break;
-    b.console.move_to(row, 1);
-    draw_list_line(b);
+void draw_page(ListBrowser& browser) {
+  browser.console.clear_screen();
+  if (!browser.index_file.seek(static_cast<uint64_t>(browser.page) * browser.vsize * kRecordSize)) return;
+  for (uint32_t row = 1; row <= browser.vsize; ++row) {
+    if (!read_next_record(browser.index_file, browser.current_record)) break;
+    browser.console.move_to(row, 1);
+    draw_list_line(browser);
   }
 }
 
 // After a page change: the page, then the current line highlighted.
-void redraw(ListBrowser& b) {
-  draw_page(b);
-  read_current(b, b.current_index);
-  highlight_current(b);
+void redraw(ListBrowser& browser) {
+  draw_page(browser);
+  read_current(browser, browser.current_index);
+  highlight_current(browser);
 }
 
 // The old cursor line again in ordinary attributes.
-void unhighlight_current(ListBrowser& b) {
-  b.console.move_to(b.cursor_row, 1);
-  b.console.set_style(TextStyle::normal);
-  draw_list_line(b);
+void unhighlight_current(ListBrowser& browser) {
+  browser.console.move_to(browser.cursor_row, 1);
+  browser.console.set_style(TextStyle::normal);
+  draw_list_line(browser);
 }
 
-void page_forward(ListBrowser& b) {
-  if (b.page == b.last_page) return;
-  ++b.page;
-  b.current_index += b.vsize;
-  if (b.current_index > b.last_index) {
-    b.current_index = b.last_index;
-    b.cursor_row = b.last_index % b.vsize + 1;
+void page_forward(ListBrowser& browser) {
+  if (browser.page == browser.last_page) return;
+  ++browser.page;
+  browser.current_index += browser.vsize;
+  if (browser.current_index > browser.last_index) {
+    browser.current_index = browser.last_index;
+    browser.cursor_row = browser.last_index % browser.vsize + 1;
   }
-  redraw(b);
+  redraw(browser);
 }
 
-void page_back(ListBrowser& b) {
-  if (b.page == 0) return;
-  --b.page;
-  b.current_index -= b.vsize;
-  redraw(b);
+void page_back(ListBrowser& browser) {
+  if (browser.page == 0) return;
+  --browser.page;
+  browser.current_index -= browser.vsize;
+  redraw(browser);
 }
 
-void move_down(ListBrowser& b) {
-  if (b.current_index != b.last_index) {
-    if (b.cursor_row == b.vsize) {
-      ++b.page;
-      ++b.current_index;
-      draw_page(b);
-      b.cursor_row = 1;
-      read_current(b, b.current_index);
-      highlight_current(b);
+void move_down(ListBrowser& browser) {
+  if (browser.current_index != browser.last_index) {
+    if (browser.cursor_row == browser.vsize) {
+      ++browser.page;
+      ++browser.current_index;
+      draw_page(browser);
+      browser.cursor_row = 1;
+      read_current(browser, browser.current_index);
+      highlight_current(browser);
     } else {
-      unhighlight_current(b);
-      ++b.cursor_row;
-      ++b.current_index;
-      read_current(b, b.current_index);
-      highlight_current(b);
+      unhighlight_current(browser);
+      ++browser.cursor_row;
+      ++browser.current_index;
+      read_current(browser, browser.current_index);
+      highlight_current(browser);
     }
   }
-  b.console.move_to(1, 1);
+  browser.console.move_to(1, 1);
 }
 
-void move_up(ListBrowser& b) {
-  if (b.cursor_row != 1 || b.page != 0) {
-    if (b.cursor_row == 1) {
-      --b.page;
-      --b.current_index;
-      draw_page(b);
-      b.cursor_row = b.vsize;
-      read_current(b, b.current_index);
-      highlight_current(b);
+void move_up(ListBrowser& browser) {
+  if (browser.cursor_row != 1 || browser.page != 0) {
+    if (browser.cursor_row == 1) {
+      --browser.page;
+      --browser.current_index;
+      draw_page(browser);
+      browser.cursor_row = browser.vsize;
+      read_current(browser, browser.current_index);
+      highlight_current(browser);
     } else {
-      unhighlight_current(b);
-      --b.cursor_row;
-      --b.current_index;
-      if (!read_current(b, b.current_index)) return;  // the new line stays undrawn
-      highlight_current(b);
+      unhighlight_current(browser);
+      --browser.cursor_row;
+      --browser.current_index;
+      if (!read_current(browser, browser.current_index)) return;  // the new line stays undrawn
+      highlight_current(browser);
     }
   }
-  b.console.move_to(1, 1);
+  browser.console.move_to(1, 1);
 }
 
 // The viewer steps from entry to entry without the list in between; the list
 // comes back on the page of the entry shown last.
-void open_article(ListBrowser& b) {
+void open_article(ListBrowser& browser) {
   for (;;) {
-    const int r = view_article(b.current_record, b.log_file, b.settings, b.console);
+    const int r = view_article(browser.current_record, browser.log_file, browser.settings, browser.console);
     if (r == kViewerBack) break;
-    if (r == kViewerNext && b.current_index != b.last_index) {
-      if (b.cursor_row == b.vsize && b.page != b.last_page) {
-        ++b.page;
-        b.cursor_row = 1;
+    if (r == kViewerNext && browser.current_index != browser.last_index) {
+      if (browser.cursor_row == browser.vsize && browser.page != browser.last_page) {
+        ++browser.page;
+        browser.cursor_row = 1;
       } else {
-        ++b.cursor_row;
+        ++browser.cursor_row;
       }
-      ++b.current_index;
-      read_current(b, b.current_index);
-    } else if (r == kViewerPrevious && b.current_index != 0) {
-      if (b.cursor_row == 1 && b.page != 0) {
-        --b.page;
-        b.cursor_row = b.vsize;
+      ++browser.current_index;
+      read_current(browser, browser.current_index);
+    } else if (r == kViewerPrevious && browser.current_index != 0) {
+      if (browser.cursor_row == 1 && browser.page != 0) {
+        --browser.page;
+        browser.cursor_row = browser.vsize;
       } else {
-        --b.cursor_row;
+        --browser.cursor_row;
       }
-      --b.current_index;
-      read_current(b, b.current_index);
+      --browser.current_index;
+      read_current(browser, browser.current_index);
     }
   }
-  redraw(b);
+  redraw(browser);
 }
 
 }  // namespace
 
 void run_list_browser(const std::string& log_path, const Settings& settings, const ListBounds& bounds,
                       Console& console) {
-  ListBrowser b(settings, console);
-  b.vsize = std::max<uint32_t>(settings.vsize, 1);
-  b.last_index = bounds.last_index;
-  b.last_page = bounds.last_page;
-  if (!b.index_file.open(kIndexFileName, OpenMode::read)) return;
-  if (!b.log_file.open(log_path)) return;
-  draw_page(b);
-  if (!read_current(b, 0)) return;
-  highlight_current(b);
+  ListBrowser browser(settings, console);
+  browser.vsize = std::max<uint32_t>(settings.vsize, 1);
+  browser.last_index = bounds.last_index;
+  browser.last_page = bounds.last_page;
+  if (!browser.index_file.open(kIndexFileName, OpenMode::read)) return;
+  if (!browser.log_file.open(log_path)) return;
+  draw_page(browser);
+  if (!read_current(browser, 0)) return;
+  highlight_current(browser);
   for (;;) {
     switch (lower_key(console.read_key())) {
       case kEnter:
-      case '5': open_article(b); break;
+      case '5': open_article(browser); break;
       case 's':
-      case '4': page_back(b); break;
+      case '4': page_back(browser); break;
       case 'd':
-      case '6': page_forward(b); break;
+      case '6': page_forward(browser); break;
       case 'e':
-      case '8': move_up(b); break;
+      case '8': move_up(browser); break;
       case 'x':
-      case '2': move_down(b); break;
+      case '2': move_down(browser); break;
       case kEsc:
       case 'q': return;  // index_file closes here, so the driver can delete it
       default: break;

@@ -18,7 +18,8 @@ namespace {
 
 }  // namespace
 
-void write_quote(const IndexRecord& entry, TextReader& log, QuoteMode mode, const Settings& settings, Console& console) {
+void write_quote(const IndexRecord& entry, TextReader& log, QuoteMode mode, const Settings& settings,
+                 Console& console) {
   const int quote_answer = ask_confirm(console, sjis::kAskQuote);
   if (quote_answer == kAnswerQuit) return;
   const uint64_t log_position = log.tell();

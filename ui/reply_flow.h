@@ -13,6 +13,7 @@ namespace zev {
 // Runs the whole comment or reply flow for entry. The log's position is the
 // same on return as on entry. A reply file that cannot be made, or a PADFILE
 // that cannot be written, ends the program with its message.
-void write_quote(const IndexRecord& entry, TextReader& log, QuoteMode mode, const Settings& settings, Console& console);
+void write_quote(const IndexRecord& entry, TextReader& log, QuoteMode mode, const Settings& settings,
+                 Console& console);
 
 }  // namespace zev
