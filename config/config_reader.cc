@@ -1,9 +1,11 @@
 #include "config/config_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/ascii_case.h"
+#include "platform/charset_conversion.h"
 #include "platform/decimal_number.h"
 #include "platform/shift_jis.h"
 #include "platform/text_file.h"
@@ -100,15 +102,66 @@ void apply_config_line(std::string_view line, ConfigReadState& state, Settings& 
   apply_setting(text.substr(0, equals), value, settings);
 }
 
+namespace {
+
+// Text beyond this is read as Shift-JIS without being held.
+constexpr size_t kHeldConfigBytes = size_t{1} << 20;
+
+// Applies text (CR bytes already dropped) in the pieces the text-mode
+// reader would have handed out: at most kConfigPieceBytes, ending after a
+// line end.
+void apply_config_text(std::string_view text, ConfigReadState& state, Settings& settings) {
+  while (!text.empty()) {
+    size_t n = std::min(text.size(), kConfigPieceBytes);
+    size_t line_end = text.substr(0, n).find('\n');
+    if (line_end != std::string_view::npos) n = line_end + 1;
+    apply_config_line(text.substr(0, n), state, settings);
+    text.remove_prefix(n);
+  }
+}
+
+bool holds_non_ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
+// A zev.cfg written in UTF-8 is read as its Shift-JIS form. The editor
+// command and the two paths keep their bytes as written: the shell and the
+// file system take them as they are.
+void apply_utf8_config(std::string_view text, Settings& settings) {
+  ConfigReadState state;
+  apply_config_text(convert_text(SourceCharset::utf8, text).text, state, settings);
+  Settings as_written = settings;
+  ConfigReadState raw_state;
+  apply_config_text(text, raw_state, as_written);
+  std::memcpy(settings.editor, as_written.editor, sizeof settings.editor);
+  std::memcpy(settings.padfile, as_written.padfile, sizeof settings.padfile);
+  std::memcpy(settings.tempfile, as_written.tempfile, sizeof settings.tempfile);
+}
+
+}  // namespace
+
 bool read_config_file(const std::string& path, Settings& settings) {
   TextReader reader;
   if (!reader.open(path)) return false;
-  ConfigReadState state;
   char piece[kConfigPieceBytes + 1];
   size_t length = 0;
+  std::string text;
+  bool more = true;
   // Ends at the end of the file and on a read error alike: what was read stays.
-  while (reader.read_line(piece, kConfigPieceBytes, length) == ReadStatus::ok) {
-    apply_config_line(std::string_view(piece, length), state, settings);
+  while (text.size() < kHeldConfigBytes && (more = reader.read_line(piece, kConfigPieceBytes, length) == ReadStatus::ok)) {
+    text.append(piece, length);
+  }
+  if (!more && holds_non_ascii(text) && is_utf8(text)) {
+    apply_utf8_config(text, settings);
+  } else {
+    ConfigReadState state;
+    apply_config_text(text, state, settings);
+    while (more && reader.read_line(piece, kConfigPieceBytes, length) == ReadStatus::ok) {
+      apply_config_line(std::string_view(piece, length), state, settings);
+    }
   }
   reader.close();
   return true;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/cp932_for_test.h"
+
 namespace zev {
 namespace {
 
@@ -143,6 +145,28 @@ TEST_F(ConfigFile, Thread) {
       {"editor=x\n", 0},   {"thread=off\nthread=on\n", 0},
   };
   for (const auto& [content, expected] : cases) EXPECT_EQ(read(content).thread_off, expected) << content;
+}
+
+TEST_F(ConfigFile, Utf8FileIsReadAsItsShiftJisForm) {
+  using testing::to_cp932;
+  std::string hundred_a;  // 300 bytes in UTF-8, 200 in Shift-JIS
+  for (int i = 0; i < 100; ++i) hundred_a += "あ";
+  const std::string jis_line = "rpl_in=\"" + to_cp932("【返信】$H さん") + "\"\r\n";
+  const TextCase cases[] = {
+      {"template converted", "rpl_in=\"【返信】$H さん\"\r\n", ConfigItem::rpl_in, to_cp932("【返信】$H さん")},
+      {"quote converted", "quote=＞\n", ConfigItem::quote, to_cp932("＞")},
+      // One piece: longer than 255 bytes only as UTF-8.
+      {"pieces counted after converting", "com_fwd=" + hundred_a + "\n", ConfigItem::com_fwd, to_cp932(hundred_a)},
+      {"file names keep their bytes", "padfile=~/メモ/pad.txt\nrpl_in=返\n", ConfigItem::padfile, "~/メモ/pad.txt"},
+      {"editor keeps its bytes", "editor=編集\nrpl_in=返\n", ConfigItem::editor, "編集"},
+      {"Shift-JIS file untouched", jis_line, ConfigItem::rpl_in, to_cp932("【返信】$H さん")},
+      {"one byte that is not UTF-8: as written", "rpl_in=返\xff\n", ConfigItem::rpl_in, "返\xff"},
+      {"a character Shift-JIS lacks", "rpl_in=😀!\n", ConfigItem::rpl_in, "\x81\xac!"},
+  };
+  for (const TextCase& c : cases) {
+    Settings settings = read(c.content);
+    EXPECT_EQ(get_config(settings, c.item), c.expected) << c.what;
+  }
 }
 
 TEST_F(ConfigFile, MissingFileLeavesSettingsAlone) {

@@ -20,25 +20,25 @@ bool in_range(const char* s, size_t n, size_t i, unsigned lo, unsigned hi) {
   return b >= lo && b <= hi;
 }
 
-// How many bytes at s form the UTF-8 character iconv stopped at: all of a
-// well-formed one, or the leading bytes that could have begun one.
+// Bytes of the UTF-8 character that begins with b, or 0 when none does.
+size_t utf8_expected_length(unsigned char b) {
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF4) return 4;
+  return 0;
+}
+
+// How many bytes at s form the UTF-8 character there: all of a well-formed
+// one, or the leading bytes that could have begun one (at least 1).
 size_t utf8_length(const char* s, size_t n) {
   const auto b = static_cast<unsigned char>(s[0]);
-  size_t want = 0;
-  unsigned lo = 0x80, hi = 0xBF;  // the second byte's range
-  if (b >= 0xC2 && b <= 0xDF) {
-    want = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    want = 3;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    want = 4;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  } else {
-    return 1;
-  }
+  const size_t want = utf8_expected_length(b);
+  if (want <= 1) return 1;
+  // The second byte's range also rules out overlong forms, surrogates and
+  // code points beyond U+10FFFF.
+  const unsigned lo = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+  const unsigned hi = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
   if (!in_range(s, n, 1, lo, hi)) return 1;
   size_t i = 2;
   while (i < want && in_range(s, n, i, 0x80, 0xBF)) ++i;
@@ -147,6 +147,16 @@ void CharsetConverter::finish(std::string& out) {
   replace(pending_.size(), out);
   advance(pending_.data(), pending_.size());
   pending_.clear();
+}
+
+bool is_utf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t want = utf8_expected_length(static_cast<unsigned char>(text[i]));
+    if (want == 0 || utf8_length(text.data() + i, text.size() - i) != want) return false;
+    i += want;
+  }
+  return true;
 }
 
 ConvertedText convert_text(SourceCharset source, std::string_view text) {

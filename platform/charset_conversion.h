@@ -73,4 +73,7 @@ struct ConvertedText {
 
 ConvertedText convert_text(SourceCharset source, std::string_view text);
 
+// True when text is well-formed UTF-8 from its first byte to its last.
+bool is_utf8(std::string_view text);
+
 }  // namespace zev

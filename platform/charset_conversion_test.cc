@@ -73,6 +73,25 @@ TEST(CharsetConversion, EucJpBecomesShiftJis) {
   EXPECT_EQ(r.first_replaced.line, 2u);
 }
 
+TEST(CharsetConversion, TellsUtf8FromOtherBytes) {
+  struct Case {
+    std::string text;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"ascii\r\n", true},
+      {"あ漢😀é", true},
+      {to_cp932("かな漢字"), false},
+      {"\xe3\x81", false},          // cut off
+      {"\xc0\x80", false},          // overlong NUL
+      {"\xed\xa0\x80", false},      // surrogate
+      {"\xf4\x90\x80\x80", false},  // beyond U+10FFFF
+      {"\x80", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_utf8(c.text), c.utf8) << c.text;
+}
+
 // Pieces cut anywhere, also inside a character, give what the whole gives.
 TEST(CharsetConversion, PiecesOfAnySizeGiveTheSameText) {
   const std::string utf8 = "ヘッダ: 表示😀\r\nＡＢＣ é\xff ｶﾅ\r\n末尾\xe3";
