@@ -1,14 +1,16 @@
 // The fixed 254-byte record that describes one entry of the log, and its
-// exact little-endian layout in the index files.
+// encoding in the index files (layout in record_layout.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "index/record_layout.h"
+
 namespace zev {
 
-inline constexpr size_t kRecordSize = 254;
+inline constexpr size_t kRecordSize = record_layout::kSize;
 
 // One entry of the log. Text fields hold Shift-JIS bytes ended by a NUL
 // inside the field; bytes after the NUL carry no meaning but are kept.
@@ -16,12 +18,12 @@ struct IndexRecord {
   int16_t depth = 0;     // -1 unthreaded; depth in its reply thread otherwise
   int16_t seq = 0;       // low 16 bits of the record's position in scan order
   int16_t number = 0;    // the entry's number (low 16 bits)
-  char conference[30] = {};
-  char author_id[80] = {};
-  char author_handle[50] = {};
+  char conference[record_layout::kConferenceWidth] = {};
+  char author_id[record_layout::kAuthorIdWidth] = {};
+  char author_handle[record_layout::kAuthorHandleWidth] = {};
   int16_t lines = 0;     // body length in display lines, or a status code below 0
   int16_t reply_to = 0;  // number of the answered article, 0 for none
-  char subject[80] = {};
+  char subject[record_layout::kSubjectWidth] = {};
   uint32_t offset = 0;   // raw byte position of the entry's header line in the log
 };
 

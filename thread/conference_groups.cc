@@ -2,15 +2,16 @@
 
 #include <cstring>
 
+#include "index/record_layout.h"
 #include "platform/ascii_case.h"
-#include "thread/record_fields.h"
 
 namespace zev {
 
 namespace {
 ConferenceGroups::FoldedName fold(const unsigned char* field) {
-  const void* nul = std::memchr(field, 0, kConferenceWidth);
-  const size_t length = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - field) : kConferenceWidth;
+  constexpr size_t kWidth = record_layout::kConferenceWidth;
+  const void* nul = std::memchr(field, 0, kWidth);
+  const size_t length = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - field) : kWidth;
   unsigned char bytes[32] = {};
   for (size_t i = 0; i < length; ++i) {
     bytes[i] = ascii_lower(field[i]);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "index/index_record.h"
-#include "thread/record_fields.h"
+#include "index/record_layout.h"
 
 namespace zev {
 
@@ -39,7 +39,7 @@ class Spreader {
     arrival_[static_cast<size_t>(s) * stretch_ + written_[s] + filled_[s]] = static_cast<uint16_t>(place % stretch_);
     unsigned char* to = buffer(s) + static_cast<size_t>(filled_[s]) * kRecordSize;
     std::memcpy(to, record, kRecordSize);
-    write_u16(to + kDepthOffset, depth);
+    record_layout::write_u16(to + record_layout::kDepth, depth);
     return ++filled_[s] < per_buffer_ || flush(s);
   }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "index/index_record.h"
+#include "index/record_layout.h"
 #include "thread/conference_groups.h"
-#include "thread/record_fields.h"
 
 namespace zev {
 
@@ -24,9 +24,9 @@ bool read_thread_keys(BinaryFile& index, uint32_t count, ThreadKeys& keys) {
     if (!index.read_exact(block.data(), static_cast<size_t>(n) * kRecordSize)) return false;
     for (uint32_t i = 0; i < n; ++i) {
       const unsigned char* record = block.data() + static_cast<size_t>(i) * kRecordSize;
-      keys.group[first + i] = groups.group_of(record + kConferenceOffset);
-      keys.number[first + i] = read_u16(record + kNumberOffset);
-      keys.reply_to[first + i] = read_u16(record + kReplyToOffset);
+      keys.group[first + i] = groups.group_of(record + record_layout::kConference);
+      keys.number[first + i] = record_layout::read_u16(record + record_layout::kNumber);
+      keys.reply_to[first + i] = record_layout::read_u16(record + record_layout::kReplyTo);
     }
     first += n;
   }
