@@ -16,14 +16,14 @@ namespace {
 constexpr int kStatusIndexLeft = 255;
 }  // namespace
 
-int run_program(int argc, char** argv, Console& console) {
+int run_program(const CommandLine& command_line, Console& console) {
   console.write_text(sjis::kBanner);
   console.write_text("\n");
 
   Settings settings;
-  load_config(settings, argc > 0 ? argv[0] : nullptr);
+  load_config(settings, command_line.program.c_str(), command_line.config_path);
 
-  const std::string log_path = argc > 1 ? argv[1] : "";
+  const std::string& log_path = command_line.log_path;
   ListBounds bounds;
   // Its result is not needed: after a read error the later stages work on
   // the records written so far.

@@ -31,10 +31,10 @@ class Driver : public testing::InTempDir {
   }
   void write(const std::string& name, const std::string& content) { testing::write_file(dir_.file(name), content); }
   int run(ScriptedConsole& console) {
-    char program[] = "zev";
-    char log[] = "log.txt";
-    char* argv[] = {program, log, nullptr};
-    return run_program(2, argv, console);
+    CommandLine command_line;
+    command_line.program = "zev";
+    command_line.log_path = "log.txt";
+    return run_program(command_line, console);
   }
 
 };

@@ -17,6 +17,12 @@ bool is_set(const char* value) { return value != nullptr && value[0] != '\0'; }
 
 }  // namespace
 
+std::optional<std::string> named_config_file(const std::optional<std::string>& option_path, const char* zev_config) {
+  if (option_path) return option_path;
+  if (is_set(zev_config)) return std::string(zev_config);
+  return std::nullopt;
+}
+
 std::vector<std::string> config_candidates(const std::string& exe_dir, const char* xdg_config_home,
                                            const char* home) {
   std::vector<std::string> paths;

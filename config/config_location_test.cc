@@ -28,6 +28,14 @@ TEST(ConfigCandidates, ExecutableDirectoryFirstThenUserConfiguration) {
   EXPECT_EQ(config_candidates("", nullptr, nullptr), Paths{});
 }
 
+TEST(NamedConfigFile, OptionThenEnvironmentElseLookUp) {
+  EXPECT_EQ(named_config_file(std::string("opt.cfg"), "env.cfg"), "opt.cfg");
+  EXPECT_EQ(named_config_file(std::string(""), "env.cfg"), "");  // -c "" names a file that cannot open
+  EXPECT_EQ(named_config_file(std::nullopt, "env.cfg"), "env.cfg");
+  EXPECT_EQ(named_config_file(std::nullopt, ""), std::nullopt);
+  EXPECT_EQ(named_config_file(std::nullopt, nullptr), std::nullopt);
+}
+
 // Real files in the places load_config looks.
 class ConfigLookup : public ::testing::Test {
  protected:

@@ -14,12 +14,6 @@ namespace zev {
 
 namespace {
 
-struct TextSetting {
-  std::string_view key;
-  char* text;
-  size_t storage;  // bytes of the field, its NUL included
-};
-
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -28,41 +22,51 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-void store_text(const TextSetting& setting, std::string_view value) {
+template <size_t N>
+void store_text(char (&field)[N], std::string_view value) {
   // A setting is a NUL-ended text: a NUL byte in the file ends the value.
   value = value.substr(0, value.find('\0'));
-  size_t n = cut_on_char_boundary(value.data(), value.size(), setting.storage - 1);
-  std::memcpy(setting.text, value.data(), n);
-  std::memset(setting.text + n, 0, setting.storage - n);
+  size_t n = cut_on_char_boundary(value.data(), value.size(), N - 1);
+  std::memcpy(field, value.data(), n);
+  std::memset(field + n, 0, N - n);
 }
 
-template <size_t N>
-TextSetting text_setting(std::string_view key, char (&field)[N]) {
-  return {key, field, N};
+template <auto Field>
+void store_text_setting(std::string_view value, Settings& s) {
+  store_text(s.*Field, value);
 }
+
+void store_vsize(std::string_view value, Settings& s) { s.vsize = static_cast<uint16_t>(read_decimal(value)); }
+
+void store_thread(std::string_view value, Settings& s) { s.thread_off = equals_ignoring_case(value, "on") ? 0 : 1; }
+
+constexpr ConfigKey kConfigKeys[] = {
+    {"editor", store_text_setting<&Settings::editor>},
+    {"padfile", store_text_setting<&Settings::padfile>},
+    {"tempfile", store_text_setting<&Settings::tempfile>},
+    {"quote", store_text_setting<&Settings::quote>},
+    {"com_fwd", store_text_setting<&Settings::com_fwd>},
+    {"com_in", store_text_setting<&Settings::com_in>},
+    {"com_back", store_text_setting<&Settings::com_back>},
+    {"rpl_fwd", store_text_setting<&Settings::rpl_fwd>},
+    {"rpl_in", store_text_setting<&Settings::rpl_in>},
+    {"rpl_back", store_text_setting<&Settings::rpl_back>},
+    {"vsize", store_vsize},
+    {"thread", store_thread},
+};
 
 void apply_setting(std::string_view key, std::string_view value, Settings& s) {
-  const TextSetting texts[] = {
-      text_setting("editor", s.editor),   text_setting("padfile", s.padfile),
-      text_setting("tempfile", s.tempfile), text_setting("quote", s.quote),
-      text_setting("com_fwd", s.com_fwd), text_setting("com_in", s.com_in),
-      text_setting("com_back", s.com_back), text_setting("rpl_fwd", s.rpl_fwd),
-      text_setting("rpl_in", s.rpl_in),   text_setting("rpl_back", s.rpl_back),
-  };
-  for (const TextSetting& setting : texts) {
-    if (equals_ignoring_case(key, setting.key)) {
-      store_text(setting, value);
+  for (const ConfigKey& known : kConfigKeys) {
+    if (equals_ignoring_case(key, known.name)) {
+      known.store(value, s);
       return;
     }
-  }
-  if (equals_ignoring_case(key, "vsize")) {
-    s.vsize = static_cast<uint16_t>(read_decimal(value));
-  } else if (equals_ignoring_case(key, "thread")) {
-    s.thread_off = equals_ignoring_case(value, "on") ? 0 : 1;
   }
 }
 
 }  // namespace
+
+std::span<const ConfigKey> config_keys() { return kConfigKeys; }
 
 void reset_config(Settings& settings) {
   std::memset(settings.editor, 0, sizeof settings.editor);
@@ -163,6 +167,13 @@ bool read_config_file(const std::string& path, Settings& settings) {
       apply_config_line(std::string_view(piece, length), state, settings);
     }
   }
+  reader.close();
+  return true;
+}
+
+bool config_file_opens(const std::string& path) {
+  TextReader reader;
+  if (!reader.open(path)) return false;
   reader.close();
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <span>
 #include <string_view>
 
 #include "config/settings.h"
@@ -19,6 +20,16 @@ struct ConfigReadState {
   bool inside_quotes = false;
 };
 
+// One key zev.cfg knows, and how its value is stored.
+struct ConfigKey {
+  std::string_view name;
+  void (*store)(std::string_view value, Settings& settings);
+};
+
+// Every key zev.cfg knows, in the order of the settings. A new setting is
+// a row here; the manual page's test reads the names from this table.
+std::span<const ConfigKey> config_keys();
+
 // Empties the ten texts and sets vsize to 23; thread_off is left alone.
 void reset_config(Settings& settings);
 
@@ -31,5 +42,8 @@ void apply_config_line(std::string_view line, ConfigReadState& state, Settings& 
 // end or a read error. False, with settings untouched, when it cannot be
 // opened.
 bool read_config_file(const std::string& path, Settings& settings);
+
+// True when the file at path opens for reading as zev.cfg.
+bool config_file_opens(const std::string& path);
 
 }  // namespace zev

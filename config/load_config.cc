@@ -16,7 +16,11 @@ void load_config_from(Settings& settings, const std::vector<std::string>& paths)
   if (settings.vsize == 0) settings.vsize = kDefaultVsize;
 }
 
-void load_config(Settings& settings, const char* argv0) {
+void load_config(Settings& settings, const char* argv0, const std::optional<std::string>& named_file) {
+  if (named_file) {
+    load_config_from(settings, {*named_file});
+    return;
+  }
   load_config_from(settings, config_candidates(program_directory(argv0), std::getenv("XDG_CONFIG_HOME"),
                                                std::getenv("HOME")));
 }

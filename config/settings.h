@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,11 +44,12 @@ enum class ConfigItem : int16_t {
   rpl_back = 13,
 };
 
-// Loads zev.cfg into settings (ConfigItem 0): from the directory of the
-// running executable, else $XDG_CONFIG_HOME/zev (or ~/.config/zev). The
-// texts are emptied and vsize set to 23 first; a vsize of 0 becomes 23.
-// A missing file is no error. thread_off changes only by a thread line.
-void load_config(Settings& settings, const char* argv0);
+// Loads zev.cfg into settings (ConfigItem 0): named_file when given (-c or
+// ZEV_CONFIG), else the one in the directory of the running executable,
+// else in $XDG_CONFIG_HOME/zev (or ~/.config/zev). The texts are emptied
+// and vsize set to 23 first; a vsize of 0 becomes 23. A missing file is no
+// error here. thread_off changes only by a thread line.
+void load_config(Settings& settings, const char* argv0, const std::optional<std::string>& named_file = std::nullopt);
 
 // Hands out the text of a setting, or a command line for 5 and 6; an
 // empty text for 0 (loading goes through load_config), 4 and unknown codes.

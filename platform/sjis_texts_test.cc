@@ -38,6 +38,19 @@ TEST(SjisTexts, MatchTheirReadableForms) {
       {sjis::kFromEnd, "ら"},
       {sjis::kAskQuote, "　引用しますか？"},
       {sjis::kAskPadfile, "PADFILEに書込みますか？"},
+      {sjis::kUsageTitle, "使い方"},
+      {sjis::kUsageConfigOption, "FILEをzev.cfgの代わりに読む"},
+      {sjis::kUsageHelpOption, "この説明を表示する"},
+      {sjis::kUsageVersionOption, "版数を表示する"},
+      {sjis::kUsageLookup, "zev.cfgを探す順"},
+      {sjis::kUsageBesideProgram, "zevと同じディレクトリ"},
+      {sjis::kUsageEnvironment, "環境変数"},
+      {sjis::kUsageSameAsConfigOption, "-cと同じ"},
+      {sjis::kUsageAmbiwidth, "曖昧幅の文字の桁数"},
+      {sjis::kUsageCharset, "端末の文字コード"},
+      {sjis::kUnknownOption, "不明なオプション"},
+      {sjis::kOptionNeedsValue, "引数が必要です"},
+      {sjis::kConfigCannotOpen, "設定ファイルを開けません"},
   };
   for (const Case& c : cases) EXPECT_EQ(std::string(c.bytes), to_cp932(c.readable)) << c.readable;
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds ZEV and opens the bundled sample log in it.
+# Builds ZEV and opens the bundled sample log in it, with the example zev.cfg.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -7,4 +7,4 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target zev
 mkdir -p build/run
 cd build/run
-exec ../app/zev ../../examples/sample.log
+exec ../app/zev -c ../../examples/zev.cfg ../../examples/sample.log

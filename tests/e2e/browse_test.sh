@@ -17,8 +17,7 @@ log=${ZEV_SAMPLE_LOG:-$ZEV_SOURCE_DIR/examples/sample.log}
 run=$E2E_DIR/run
 mkdir -p "$run" "$E2E_DIR/home"
 cp "$ZEV_BIN" "$run/zev"
-cfg=$(dirname "$ZEV_BIN")/zev.cfg
-[ -f "$cfg" ] && cp "$cfg" "$run/zev.cfg"
+cp "$ZEV_SOURCE_DIR/examples/zev.cfg" "$run/zev.cfg"
 cp "$log" "$run/sample.log"
 
 S=main

@@ -7,7 +7,7 @@ set -uo pipefail
 : "${ZEV_BIN:?ZEV_BIN must name the zev binary}"
 : "${ZEV_LOGGEN:?ZEV_LOGGEN must name the log generator}"
 export LANG=C LC_ALL=C
-unset VISUAL EDITOR
+unset VISUAL EDITOR ZEV_CONFIG
 
 root=$(mktemp -d)
 trap 'chmod -R u+rwx "$root" 2>/dev/null; rm -rf "$root"' EXIT
@@ -164,6 +164,87 @@ printf 'thread=off\n' >"$dir/home/.config/zev/zev.cfg"
 run_zev "$root/sample.log"
 expect_status 0
 expect_contains "$threading" "the threading message"
+
+# --- the command line ---
+expect_err_contains() { grep -aqF -- "$1" "$dir/err" || fail "standard error lacks $2"; }
+expect_quiet_out() { [ ! -s "$dir/out" ] || fail "standard output is not empty"; }
+
+new_case help
+run_zev --help
+expect_status 0
+expect_contains "usage: zev" "the usage"
+expect_contains "ZEV_CONFIG" "the environment"
+[ ! -s "$dir/err" ] || fail "standard error is not empty"
+run_zev -h
+expect_status 0
+expect_contains "usage: zev" "the usage"
+
+new_case version
+version=$(sed -n 's/^project(zev VERSION \([0-9.]*\).*/\1/p' "${ZEV_SOURCE_DIR:?}/CMakeLists.txt")
+run_zev --version
+expect_status 0
+expect_output "zev $version"
+run_zev -V
+expect_output "zev $version"
+
+new_case unknown_option
+run_zev -x "$root/sample.log"
+expect_status 2
+expect_quiet_out
+expect_err_contains "unknown option: -x" "the unknown option"
+expect_err_contains "usage: zev" "the usage"
+expect_no_index
+run_zev -c
+expect_status 2
+expect_err_contains "needs a value: -c" "the missing value"
+
+new_case log_named_like_an_option
+cp "$root/sample.log" "$dir/run/--help"
+run_zev -- --help
+expect_status 0
+expect_begins "$banner" "$scanning"
+expect_ends_cleared
+expect_no_index
+
+new_case options_after_the_log_are_ignored
+cp "$root/sample.log" "$dir/run/log"
+run_zev log --version -x
+expect_status 0
+expect_begins "$banner" "$scanning"
+
+new_case config_option_wins $'thread=on\n'
+mkdir -p "$dir/home/.config/zev"
+printf 'thread=on\n' >"$dir/home/.config/zev/zev.cfg"
+printf 'thread=off\n' >"$dir/named.cfg"
+printf 'thread=on\n' >"$dir/environment.cfg"
+ZEV_CONFIG="$dir/environment.cfg" run_zev -c ../named.cfg "$root/sample.log"
+expect_status 0
+expect_lacks "$threading" "the threading message"
+expect_ends_cleared
+
+new_case config_from_environment $'thread=on\n'
+printf 'thread=off\n' >"$dir/environment.cfg"
+ZEV_CONFIG="$dir/environment.cfg" run_zev "$root/sample.log"
+expect_status 0
+expect_lacks "$threading" "the threading message"
+
+new_case empty_environment_looks_up $'thread=off\n'
+ZEV_CONFIG= run_zev "$root/sample.log"
+expect_status 0
+expect_lacks "$threading" "the threading message"
+
+new_case named_config_missing
+run_zev -c typo.cfg "$root/sample.log"
+expect_status 2
+expect_quiet_out
+expect_err_contains "cannot open the settings file: typo.cfg" "the missing zev.cfg"
+expect_no_index
+ZEV_CONFIG="$dir/nowhere.cfg" run_zev "$root/sample.log"
+expect_status 2
+expect_err_contains "cannot open the settings file: $dir/nowhere.cfg" "the missing zev.cfg"
+mkdir "$dir/run/dir.cfg"
+run_zev -c dir.cfg "$root/sample.log"
+expect_status 2
 
 # --- zev_temp.idx cannot be deleted at the end ---
 # While the list waits for its first key, zev_temp.idx is put out of reach

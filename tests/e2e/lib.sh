@@ -33,6 +33,8 @@ e2e_init() {
   # user's tmux or with other tests.
   export TMUX_TMPDIR="$E2E_DIR"
   unset TMUX TMUX_PANE
+  # A zev.cfg named in the caller's environment must not reach the programs.
+  unset ZEV_CONFIG
   trap e2e_cleanup EXIT
   trap 'exit 1' INT TERM HUP
 }
