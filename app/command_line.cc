@@ -114,8 +114,8 @@ std::string usage_text() {
   text += "  -c FILE, $ZEV_CONFIG, " + std::string(sjis::kUsageBesideProgram) + " / beside zev,\n";
   text += "  $XDG_CONFIG_HOME/zev/zev.cfg (~/.config/zev/zev.cfg)\n";
   text += std::string(sjis::kUsageEnvironment) + " / environment:\n";
-  text += "  ZEV_CONFIG=FILE     " + std::string(sjis::kUsageSameAsConfigOption) + " / as -c FILE\n";
-  text += "  ZEV_AMBIWIDTH=1|2   " + std::string(sjis::kUsageAmbiwidth) + " / columns of ambiguous-width characters\n";
+  text += "  ZEV_CONFIG=FILE         " + std::string(sjis::kUsageSameAsConfigOption) + " / as -c FILE\n";
+  text += "  ZEV_AMBIWIDTH=1|2       " + std::string(sjis::kUsageAmbiwidth) + " / columns of ambiguous-width characters\n";
   text += "  ZEV_CHARSET=utf-8|sjis  " + std::string(sjis::kUsageCharset) + " / the terminal's charset\n";
   return text;
 }
