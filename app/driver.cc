@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/scan_stage.h"
+#include "config/load_config.h"
 #include "config/settings.h"
 #include "index/index_file.h"
 #include "platform/sjis_texts.h"

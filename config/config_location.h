@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
-
 namespace zev {
 
 inline constexpr const char* kConfigFileName = "zev.cfg";
@@ -24,9 +22,5 @@ std::optional<std::string> named_config_file(const std::optional<std::string>& o
 // are taken as unset.
 std::vector<std::string> config_candidates(const std::string& exe_dir, const char* xdg_config_home,
                                            const char* home);
-
-// Resets settings, reads the first of paths that opens, and takes a vsize
-// of 0 as 23.
-void load_config_from(Settings& settings, const std::vector<std::string>& paths);
 
 }  // namespace zev

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config/config_reader.h"
+#include "config/get_config.h"
 #include "config/settings.h"
 
 namespace {

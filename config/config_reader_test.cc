@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "config/get_config.h"
 #include "platform/cp932_for_test.h"
 
 namespace zev {

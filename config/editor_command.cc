@@ -1,7 +1,7 @@
+#include "config/editor_command.h"
+
 #include <cstdlib>
 #include <cstring>
-
-#include "config/settings.h"
 
 namespace zev {
 
@@ -16,8 +16,8 @@ std::string_view fallback_editor() {
   return "vi";
 }
 
-}  // namespace
-
+// path as one /bin/sh word: in single quotes, each of its own quotes
+// written as '\''.
 std::string shell_quote_path(std::string_view path) {
   std::string quoted = "'";
   // A leading "-" would be read by the editor as an option.
@@ -32,6 +32,8 @@ std::string shell_quote_path(std::string_view path) {
   quoted += '\'';
   return quoted;
 }
+
+}  // namespace
 
 std::string editor_command(const Settings& settings, std::string_view path) {
   std::string_view editor(settings.editor, strnlen(settings.editor, sizeof settings.editor));

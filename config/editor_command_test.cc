@@ -1,11 +1,11 @@
+#include "config/editor_command.h"
+
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 #include <cstring>
 #include <string>
-
-#include "config/settings.h"
 
 namespace zev {
 namespace {

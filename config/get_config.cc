@@ -1,6 +1,8 @@
+#include "config/get_config.h"
+
 #include <cstring>
 
-#include "config/settings.h"
+#include "config/editor_command.h"
 
 namespace zev {
 

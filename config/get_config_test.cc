@@ -1,9 +1,9 @@
+#include "config/get_config.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstring>
-
-#include "config/settings.h"
 
 namespace zev {
 namespace {

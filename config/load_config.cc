@@ -1,8 +1,9 @@
+#include "config/load_config.h"
+
 #include <cstdlib>
 
 #include "config/config_location.h"
 #include "config/config_reader.h"
-#include "config/settings.h"
 #include "platform/program_path.h"
 
 namespace zev {

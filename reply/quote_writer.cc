@@ -1,5 +1,6 @@
 #include "reply/quote_writer.h"
 
+#include "config/get_config.h"
 #include "index/log_line.h"
 #include "platform/binary_file.h"
 #include "platform/temp_file.h"

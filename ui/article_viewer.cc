@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/get_config.h"
 #include "index/display_line_reader.h"
 #include "index/log_line.h"
 #include "platform/sjis_texts.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/get_config.h"
 #include "platform/sjis_texts.h"
 #include "ui/ui_test_support.h"
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "config/editor_command.h"
 #include "platform/fatal_exit.h"
 #include "platform/sjis_texts.h"
 #include "ui/confirm_box.h"
