@@ -11,12 +11,28 @@ using Status = ByteSource::Status;
 // Longest escape sequence taken apart; anything longer is junk, not a key.
 constexpr int kMaxSequenceBytes = 32;
 
-unsigned char arrow_key(unsigned char final_byte) {
+// The key of a sequence without parameters: ESC [ X or ESC O X.
+Key plain_sequence_key(unsigned char final_byte) {
   switch (final_byte) {
     case 'A': return '8';
     case 'B': return '2';
     case 'C': return '6';
     case 'D': return '4';
+    case 'H': return kKeyHome;
+    case 'F': return kKeyEnd;
+    default: return 0;
+  }
+}
+
+// The key of ESC [ n ~ for the one-digit n that terminals send.
+Key tilde_sequence_key(unsigned char digit) {
+  switch (digit) {
+    case '1':
+    case '7': return kKeyHome;
+    case '4':
+    case '8': return kKeyEnd;
+    case '5': return kKeyPageUp;
+    case '6': return kKeyPageDown;
     default: return 0;
   }
 }
@@ -38,7 +54,7 @@ Status KeyDecoder::next_byte(unsigned char& byte, int timeout_ms) {
   return s;
 }
 
-unsigned char KeyDecoder::next_key() {
+Key KeyDecoder::next_key() {
   for (;;) {
     unsigned char b = 0;
     if (next_byte(b, -1) != Status::byte) return static_cast<unsigned char>(kEsc);
@@ -46,7 +62,7 @@ unsigned char KeyDecoder::next_key() {
 
     unsigned char c = 0;
     if (next_byte(c, kLoneEscTimeoutMs) != Status::byte) return static_cast<unsigned char>(kEsc);
-    unsigned char key = 0;
+    Key key = 0;
     if (c == '[' || c == 'O') {
       key = finish_sequence(c == '[');
     } else {
@@ -60,9 +76,11 @@ unsigned char KeyDecoder::next_key() {
 }
 
 // After ESC [ (csi) or ESC O: parameter bytes (for ESC [ intermediates too)
-// up to one final byte. Only a plain arrow sequence gives a key.
-unsigned char KeyDecoder::finish_sequence(bool csi) {
-  bool plain = true;
+// up to one final byte. Only a sequence without parameters, or ESC [ with
+// one digit and "~", can give a key.
+Key KeyDecoder::finish_sequence(bool csi) {
+  int parameters = 0;
+  unsigned char digit = 0;
   for (int i = 0; i < kMaxSequenceBytes; ++i) {
     unsigned char b = 0;
     if (next_byte(b, kSequenceTimeoutMs) != Status::byte) return 0;
@@ -72,10 +90,14 @@ unsigned char KeyDecoder::finish_sequence(bool csi) {
       return 0;
     }
     if (csi ? is_parameter_or_intermediate(b) : (b >= 0x30 && b <= 0x3F)) {
-      plain = false;
+      digit = b;
+      ++parameters;
       continue;
     }
-    if (is_final(b)) return plain ? arrow_key(b) : 0;
+    if (is_final(b)) {
+      if (parameters == 0) return plain_sequence_key(b);
+      return csi && parameters == 1 && b == '~' ? tilde_sequence_key(digit) : 0;
+    }
     // A control or 8-bit byte breaks the sequence off; it is a key of its own.
     pending_.insert(pending_.begin(), static_cast<char>(b));
     return 0;
