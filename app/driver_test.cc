@@ -77,7 +77,7 @@ TEST_F(Driver, ThreadOffSkipsTheThreadBuilder) {
 // reach: replaced by a directory that is not empty.
 class IndexTakingConsole : public ScriptedConsole {
  public:
-  unsigned char read_key() override {
+  Key read_key() override {
     if (keys_read == 0) {
       std::remove("zev_temp.idx");
       mkdir("zev_temp.idx", 0700);

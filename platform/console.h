@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/key.h"
+#include "platform/terminal_size.h"
+
 namespace zev {
 
 inline constexpr char kEsc = 0x1B;
@@ -25,14 +28,19 @@ class Console {
  public:
   virtual ~Console() = default;
 
-  // Waits for one key and returns it as one byte. Arrow keys arrive as the
-  // keypad digits 8, 2, 6, 4; other escape sequences are swallowed; end of
-  // input or a read error reads as ESC. Output is flushed before waiting.
-  virtual unsigned char read_key() = 0;
+  // Waits for one key and returns it: a byte as typed, or a named key
+  // (platform/key.h). Arrow keys arrive as the keypad digits 8, 2, 6, 4;
+  // other escape sequences are swallowed; end of input or a read error
+  // reads as ESC. Output is flushed before waiting.
+  virtual Key read_key() = 0;
 
   // Writes text that may come from a log, an index or a template: every C0
   // byte other than tab and line end, and DEL, shows as one placeholder
-  // column, so no byte of it can act as a terminal control.
+  // column, so no byte of it can act as a terminal control. When the size
+  // of the screen is known and the cursor was placed by move_to, no row
+  // wraps: a row is cut at the right edge on a character boundary (one byte
+  // is one column), nothing is drawn below the bottom row, and a line end
+  // on the bottom row, which would scroll the screen, is left out.
   void write_text(std::string_view text);
 
   // The drawing calls: the only way the program's own sequences reach the
@@ -47,6 +55,20 @@ class Console {
   void erase_to_line_end();
   // Draws what follows in style, until the next set_style.
   void set_style(TextStyle style);
+  // Keeps the cursor's place (and style) until restore_cursor puts it back,
+  // so that a row can be drawn between two steps of a screen.
+  void save_cursor();
+  void restore_cursor();
+
+  // The full-screen drawing space of a terminal: the alternate screen,
+  // which gives the user's own screen back when it is left. Nothing
+  // happens when the output is not a terminal.
+  void enter_alternate_screen();
+  void leave_alternate_screen();
+
+  // The screen's size as the terminal last reported it; not known when
+  // the output is not a terminal.
+  ScreenSize screen_size() const { return size_; }
 
   // True when the output goes to a terminal (not a file or a pipe).
   virtual bool output_is_terminal() const = 0;
@@ -65,6 +87,23 @@ class Console {
  protected:
   virtual void emit_control(std::string_view bytes) = 0;
   virtual void emit_text(std::string_view bytes) = 0;
+  // Switches the alternate screen on or off, on a terminal only.
+  virtual void use_alternate_screen(bool on) = 0;
+  void set_screen_size(ScreenSize size) { size_ = size; }
+
+ private:
+  // Writes one row's piece of text (no line end in it) within the screen.
+  void write_within_row(std::string_view piece);
+  void write_line_end();
+  void emit_untrusted(std::string_view text);
+
+  ScreenSize size_;
+  // Where the next text lands, as far as it is known: only after move_to.
+  bool placed_ = false;
+  unsigned row_ = 1;
+  unsigned column_ = 1;
+  unsigned saved_row_ = 1;
+  unsigned saved_column_ = 1;
 };
 
 // The byte that stands in for a control byte of untrusted text.

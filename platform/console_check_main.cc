@@ -18,7 +18,7 @@
 
 namespace {
 
-void show_key(zev::Console& console, unsigned char key) {
+void show_key(zev::Console& console, zev::Key key) {
   char line[32];
   std::snprintf(line, sizeof line, "key=%02x\n", key);
   console.write_text(line);
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   } else if (mode == "keys") {
     console->write_text("ready for keys\n");
     for (int i = 0; i < 200; ++i) {
-      unsigned char key = console->read_key();
+      zev::Key key = console->read_key();
       show_key(*console, key);
       if (key == 'q') break;
     }

@@ -57,12 +57,76 @@ TEST(ConsoleText, EachDrawingCallWritesItsSequence) {
       {[](Console& c) { c.set_style(TextStyle::header_band); }, "\x1b[7m\x1b[42m"},
       {[](Console& c) { c.set_style(TextStyle::box_frame); }, "\x1b[31m"},
       {[](Console& c) { c.set_style(TextStyle::box_choice); }, "\x1b[33m"},
+      {[](Console& c) { c.save_cursor(); }, "\x1b" "7"},
+      {[](Console& c) { c.restore_cursor(); }, "\x1b" "8"},
   };
   for (const Case& c : cases) {
     ScriptedConsole console;
     c.draw(console);
     EXPECT_EQ(console.output, c.bytes);
   }
+}
+
+// On a screen of known size no row wraps and nothing lands below the
+// bottom row; before the first move_to (banner, scan messages) text is
+// written as is.
+TEST(ConsoleText, RowsAreCutAtTheScreensEdges) {
+  const std::string kanji = "\x8a\xbf";  // one double-byte character
+  struct Case {
+    const char* name;
+    unsigned row, column;
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"fits", 2, 1, "0123456789", "0123456789"},
+      {"cut at the edge", 2, 5, "0123456789", "012345"},
+      {"a character across the edge is left out", 2, 6, "abcd" + kanji + "x", "abcd"},
+      {"a character that ends at the edge stays", 2, 5, "abcd" + kanji + "x", "abcd" + kanji},
+      {"tab stops at the edge", 2, 1, "a\tb\tcd", "a\tb\tc"},
+      {"below the bottom", 6, 1, "hidden", ""},
+      {"line end moves down", 4, 9, "ab\ncd", "ab\ncd"},
+      {"line end on the bottom row left out", 5, 1, "ab\ncd", "ab"},
+      {"control bytes still neutralized", 2, 1, "a\x1b[2Jbcdefghij", "a?[2Jbcdef"},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole console;
+    console.set_size({5, 10});
+    console.move_to(c.row, c.column);
+    console.take_output();
+    console.write_text(c.text);
+    EXPECT_EQ(console.output, c.shown) << c.name;
+  }
+  ScriptedConsole unplaced;
+  unplaced.set_size({5, 10});
+  unplaced.write_text("a banner longer than the screen\n\n\n\n\n\nscan");
+  EXPECT_EQ(unplaced.output, "a banner longer than the screen\n\n\n\n\n\nscan");
+}
+
+TEST(ConsoleText, CursorKeptAcrossSaveAndRestore) {
+  ScriptedConsole console;
+  console.set_size({5, 10});
+  console.move_to(1, 9);
+  console.save_cursor();
+  console.move_to(5, 1);
+  console.write_text("0123456789xyz");
+  console.restore_cursor();
+  console.take_output();
+  console.write_text("abc");
+  EXPECT_EQ(console.output, "ab");
+}
+
+TEST(ConsoleText, AlternateScreenOnlyOnATerminal) {
+  ScriptedConsole pipe;
+  pipe.enter_alternate_screen();
+  pipe.leave_alternate_screen();
+  EXPECT_EQ(pipe.output, "");
+  ScriptedConsole terminal;
+  terminal.terminal = true;
+  terminal.enter_alternate_screen();
+  EXPECT_TRUE(terminal.alternate_screen);
+  terminal.leave_alternate_screen();
+  EXPECT_EQ(terminal.output, "\x1b[?1049h\x1b[?1049l");
 }
 
 // A console on pipes: what it writes is read back from the other end.

@@ -49,15 +49,27 @@ Status KeyDecoder::next_byte(unsigned char& byte, int timeout_ms) {
     return Status::byte;
   }
   if (ended_) return Status::end;
-  Status s = source_.read_byte(byte, timeout_ms);
-  if (s == Status::end) ended_ = true;
-  return s;
+  for (;;) {
+    Status s = source_.read_byte(byte, timeout_ms);
+    if (s == Status::end) ended_ = true;
+    if (s != Status::wake) return s;
+    // Inside a sequence the wake waits until the sequence is read.
+    wake_pending_ = true;
+    if (timeout_ms < 0) return s;
+  }
 }
 
 Key KeyDecoder::next_key() {
   for (;;) {
     unsigned char b = 0;
-    if (next_byte(b, -1) != Status::byte) return static_cast<unsigned char>(kEsc);
+    if (!wake_pending_) {
+      Status s = next_byte(b, -1);
+      if (s != Status::byte && s != Status::wake) return static_cast<unsigned char>(kEsc);
+    }
+    if (wake_pending_) {
+      wake_pending_ = false;
+      return kKeyRedraw;
+    }
     if (b != static_cast<unsigned char>(kEsc)) return b;
 
     unsigned char c = 0;

@@ -26,7 +26,8 @@ class KeyDecoder {
   // and ESC O H Home; ESC [4~, ESC [8~, ESC [F and ESC O F End. Any other
   // escape sequence is swallowed and the wait goes on.
   // ESC with nothing after it within kLoneEscTimeoutMs is ESC; ESC followed
-  // at once by another key is ESC, then that key. End of input is ESC.
+  // at once by another key is ESC, then that key. End of input is ESC. A
+  // wake of the source gives kKeyRedraw, after the sequence it came in.
   Key next_key();
 
   // Puts bytes in front of the input, to be read before anything else.
@@ -42,6 +43,7 @@ class KeyDecoder {
   ByteSource& source_;
   std::string pending_;
   bool ended_ = false;
+  bool wake_pending_ = false;
 };
 
 }  // namespace zev

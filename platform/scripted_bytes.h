@@ -1,5 +1,6 @@
 // Test input for the key decoder: bytes, with pauses longer than any
-// escape-sequence timeout between them, then the end of input.
+// escape-sequence timeout and terminal events (wakes) between them, then
+// the end of input.
 #pragma once
 
 #include <string>
@@ -12,6 +13,7 @@ namespace zev {
 class ScriptedBytes : public ByteSource {
  public:
   static constexpr int kPause = -1;
+  static constexpr int kWake = -2;
 
   explicit ScriptedBytes(std::vector<int> script) : script_(std::move(script)) {}
   // Plain bytes, no pauses.
@@ -26,6 +28,10 @@ class ScriptedBytes : public ByteSource {
       if (timeout_ms >= 0) return Status::timeout;
     }
     if (next_ == script_.size()) return Status::end;
+    if (script_[next_] == kWake) {
+      ++next_;
+      return Status::wake;
+    }
     byte = static_cast<unsigned char>(script_[next_++]);
     return Status::byte;
   }

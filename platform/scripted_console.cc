@@ -5,7 +5,7 @@
 
 namespace zev {
 
-unsigned char ScriptedConsole::read_key() {
+Key ScriptedConsole::read_key() {
   ++keys_read;
   if (next_ >= keys_.size()) {
     // A screen that never leaves on ESC would spin here for ever; stop the test instead.
@@ -15,7 +15,20 @@ unsigned char ScriptedConsole::read_key() {
     }
     return static_cast<unsigned char>(kEsc);
   }
-  return static_cast<unsigned char>(keys_[next_++]);
+  for (const auto& [at, size] : resizes_) {
+    if (at == next_) set_screen_size(size);
+  }
+  return keys_[next_++];
+}
+
+void ScriptedConsole::push_resize(ScreenSize size) {
+  resizes_.emplace_back(keys_.size(), size);
+  keys_.push_back(kKeyRedraw);
+}
+
+void ScriptedConsole::use_alternate_screen(bool on) {
+  output.append(on ? "\x1b[?1049h" : "\x1b[?1049l");
+  alternate_screen = on;
 }
 
 void ScriptedConsole::run_command(const std::string& command_line) {

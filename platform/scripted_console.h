@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -11,11 +12,11 @@ namespace zev {
 
 class ScriptedConsole : public Console {
  public:
-  explicit ScriptedConsole(std::string keys = {}) : keys_(std::move(keys)) {}
+  explicit ScriptedConsole(const std::string& keys = {}) { push_keys(keys); }
 
   // Returns the next scripted key; ESC once the script is used up, as a
   // terminal at end of input does.
-  unsigned char read_key() override;
+  Key read_key() override;
   void flush() override { ++flushes; }
   // Records the command line and calls on_command when one is set.
   void run_command(const std::string& command_line) override;
@@ -23,7 +24,14 @@ class ScriptedConsole : public Console {
   bool output_is_terminal() const override { return terminal; }
 
   // Adds keys to the end of the script.
-  void push_keys(const std::string& keys) { keys_ += keys; }
+  void push_keys(const std::string& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+  // Adds one key, a byte or a named key, to the end of the script.
+  void push_key(Key key) { keys_.push_back(key); }
+  // Adds a resize to the end of the script: the screen takes size, and
+  // read_key gives kKeyRedraw.
+  void push_resize(ScreenSize size);
+  // The screen's size from now on (not known unless set).
+  void set_size(ScreenSize size) { set_screen_size(size); }
   // Number of scripted keys not read yet.
   size_t keys_left() const { return keys_.size() - next_; }
   // Returns what was written since the last take_output() and forgets it.
@@ -36,13 +44,17 @@ class ScriptedConsole : public Console {
   int restores = 0;
   int keys_read = 0;
   bool terminal = false;  // what output_is_terminal() answers
+  bool alternate_screen = false;
 
  protected:
   void emit_control(std::string_view bytes) override { output.append(bytes); }
   void emit_text(std::string_view bytes) override { output.append(bytes); }
+  // Writes the sequences a terminal gets, so tests see where they fall.
+  void use_alternate_screen(bool on) override;
 
  private:
-  std::string keys_;
+  std::vector<Key> keys_;
+  std::vector<std::pair<size_t, ScreenSize>> resizes_;  // key position, new size
   size_t next_ = 0;
   int reads_past_end_ = 0;
 };

@@ -10,9 +10,11 @@
 #include "platform/display_charset.h"
 #include "platform/fd_byte_source.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_events.h"
 #include "platform/terminal_mode.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_probe.h"
+#include "platform/terminal_size.h"
 
 namespace zev {
 
@@ -31,7 +33,7 @@ class TerminalConsole final : public Console {
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-  unsigned char read_key() override;
+  Key read_key() override;
   void flush() override;
   void run_command(const std::string& command_line) override;
   void restore() override;
@@ -40,9 +42,11 @@ class TerminalConsole final : public Console {
  protected:
   void emit_control(std::string_view bytes) override;
   void emit_text(std::string_view bytes) override;
+  void use_alternate_screen(bool on) override;
 
  private:
   int ambiguous_width(int requested);
+  void answer_terminal_events();
   void flush_if_full();
 
   int output_fd_;
@@ -62,7 +66,12 @@ void restore_at_exit() {
 TerminalConsole::TerminalConsole(const ConsoleSetup& setup)
     : output_fd_(setup.output_fd), is_tty_(save_user_mode(setup.input_fd)), input_(setup.input_fd) {
   out_.reserve(kFlushAt);
-  if (is_tty_) install_restore_on_signals();
+  if (is_tty_) {
+    install_restore_on_signals();
+    install_stop_handler();
+    input_.set_wake_fd(install_terminal_event_handlers());
+  }
+  set_screen_size(query_terminal_size(output_fd_));
   static const bool registered = (std::atexit(restore_at_exit), true);
   (void)registered;
   g_active = this;
@@ -91,10 +100,20 @@ int TerminalConsole::ambiguous_width(int requested) {
   return width != 0 ? width : 1;
 }
 
-unsigned char TerminalConsole::read_key() {
+Key TerminalConsole::read_key() {
   flush();
   if (is_tty_ && !raw_mode_active()) enter_raw_mode(false);
-  return keys_.next_key();
+  const Key key = keys_.next_key();
+  if (key == kKeyRedraw) answer_terminal_events();
+  return key;
+}
+
+// After a continue the terminal is taken back; the size is asked anew on
+// every event, since a resize may have come while the program was stopped.
+void TerminalConsole::answer_terminal_events() {
+  const TerminalEvents events = take_terminal_events();
+  if (events.continued) resume_terminal();
+  set_screen_size(query_terminal_size(output_fd_));
 }
 
 void TerminalConsole::flush() {
@@ -110,8 +129,11 @@ void TerminalConsole::flush() {
 
 void TerminalConsole::run_command(const std::string& command_line) {
   flush();
+  const bool alternate = alternate_screen_active();
+  leave_alternate_screen();
   restore_user_mode();
   run_shell_command(command_line);
+  if (alternate) enter_alternate_screen();
   if (is_tty_) {
     // Whatever reached the terminal while the command ran was meant for it
     // (or is an answer the command asked for): none of it is a key for us.
@@ -123,7 +145,17 @@ void TerminalConsole::run_command(const std::string& command_line) {
 
 void TerminalConsole::restore() {
   flush();
+  zev::leave_alternate_screen();
   restore_user_mode();
+}
+
+void TerminalConsole::use_alternate_screen(bool on) {
+  flush();
+  if (on) {
+    zev::enter_alternate_screen(output_fd_);
+  } else {
+    zev::leave_alternate_screen();
+  }
 }
 
 void TerminalConsole::emit_control(std::string_view bytes) {

@@ -1,5 +1,5 @@
-// The user's terminal mode, kept so that it can be put back exactly: by the
-// console, around each command, and from a signal handler.
+// The user's terminal mode and screen, kept so that they can be put back
+// exactly: by the console, around each command, and from signal handlers.
 #pragma once
 
 namespace zev {
@@ -19,8 +19,27 @@ void restore_user_mode();
 // True while enter_raw_mode is in effect.
 bool raw_mode_active();
 
-// SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGPIPE put the user's mode back first and
-// then end the program as the signal would have.
+// SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGPIPE put the user's mode and
+// screen back first and then end the program as the signal would have.
 void install_restore_on_signals();
+
+// Switches the terminal on output_fd to its alternate screen (ESC [?1049h),
+// so that the user's own screen comes back when it is left.
+void enter_alternate_screen(int output_fd);
+
+// Back to the user's screen (ESC [?1049l), when the alternate one is on.
+void leave_alternate_screen();
+
+// True between enter_alternate_screen and leave_alternate_screen.
+bool alternate_screen_active();
+
+// SIGTSTP puts the user's mode and screen back and stops the program as
+// the signal would have; after the continue, resume_terminal takes them
+// again. A SIGTSTP the shell ignores stays ignored.
+void install_stop_handler();
+
+// After a stop: raw mode and the alternate screen again, where they were in
+// use when the program stopped.
+void resume_terminal();
 
 }  // namespace zev

@@ -54,7 +54,7 @@ inline void write_log(const std::string& path, const std::string& text) { write_
 class FramedConsole : public ScriptedConsole {
  public:
   using ScriptedConsole::ScriptedConsole;
-  unsigned char read_key() override {
+  Key read_key() override {
     frames.push_back(take_output());
     return ScriptedConsole::read_key();
   }

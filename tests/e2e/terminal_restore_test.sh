@@ -83,8 +83,9 @@ got=$(e2e_capture run | grep -o 'key=..' | tr '\n' ' ')
 e2e_check "$got" = "key=6b " "run: keys read after the command: '$got'"
 mode_restored run
 
-# Keys as the terminal sends them: arrows in both cursor modes, swallowed
-# sequences, a lone ESC.
+# Keys as the terminal sends them: arrows in both cursor modes, PgUp, PgDn,
+# Home and End as named keys (above the byte range), swallowed sequences, a
+# lone ESC.
 e2e_start keys 80 24 "$check" keys
 e2e_wait_for keys "ready for keys" || e2e_fail "keys: not started"
 e2e_keys keys Up Down Right Left
@@ -95,8 +96,9 @@ e2e_keys keys Escape
 e2e_wait_for keys "key=1b" || e2e_fail "keys: lone ESC not read"
 e2e_keys keys q
 e2e_wait_exit keys || e2e_fail "keys: did not end"
-got=$(e2e_capture keys | grep -o 'key=..' | tr '\n' ' ')
-e2e_check "$got" = "key=38 key=32 key=36 key=34 key=38 key=32 key=1b key=71 " "keys: read '$got'"
+got=$(e2e_capture keys | grep -o 'key=[0-9a-f]*' | tr '\n' ' ')
+e2e_check "$got" = "key=38 key=32 key=36 key=34 key=38 key=32 key=101 key=102 key=103 key=104 key=1b key=71 " \
+  "keys: read '$got'"
 mode_restored keys
 
 # One column per byte on a UTF-8 terminal: the cursor stops right behind
