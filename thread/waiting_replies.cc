@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "thread/counting_sort.h"
+
 namespace zev {
 
 WaitingReplies::WaitingReplies(const ThreadKeys& keys, const SortedGroups& sorted) {
@@ -15,18 +17,8 @@ WaitingReplies::WaitingReplies(const ThreadKeys& keys, const SortedGroups& sorte
   waiting_.assign(n, 1);
 
   // Stable counting passes: by reply_to, then by group; slot order stays within.
-  std::vector<uint32_t> by_value(n);
-  {
-    std::vector<uint32_t> start(65537, 0);
-    for (uint16_t v : reply_to_) ++start[v + 1u];
-    for (size_t v = 1; v < start.size(); ++v) start[v] += start[v - 1];
-    for (uint32_t s = 0; s < n; ++s) by_value[start[reply_to_[s]]++] = s;
-  }
-  by_reply_.resize(n);
-  {
-    std::vector<uint32_t> next(sorted.group_start.begin(), sorted.group_start.end() - 1);
-    for (uint32_t s : by_value) by_reply_[next[keys.group[sorted.position[s]]]++] = s;
-  }
+  by_reply_ = spread_into_groups(order_by_key16(reply_to_), sorted.group_start,
+                                 [&](uint32_t s) { return keys.group[sorted.position[s]]; });
 
   // Slots ascend by number and entries by reply_to inside a group: one merge.
   first_reply_.resize(n);
