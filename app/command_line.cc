@@ -12,11 +12,11 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {'c', "config", "FILE", sjis::kUsageConfigOption, "read FILE instead of zev.cfg",
-     [](CommandLine& c, std::string_view value) { c.config_path = std::string(value); }},
+     [](CommandLine& parsed, std::string_view value) { parsed.config_path = std::string(value); }},
     {'h', "help", "", sjis::kUsageHelpOption, "show this help",
-     [](CommandLine& c, std::string_view) { c.action = CommandAction::help; }},
+     [](CommandLine& parsed, std::string_view) { parsed.action = CommandAction::help; }},
     {'V', "version", "", sjis::kUsageVersionOption, "show the version",
-     [](CommandLine& c, std::string_view) { c.action = CommandAction::version; }},
+     [](CommandLine& parsed, std::string_view) { parsed.action = CommandAction::version; }},
 };
 
 const OptionSpec* find_short(char name) {
@@ -33,10 +33,10 @@ const OptionSpec* find_long(std::string_view name) {
   return nullptr;
 }
 
-CommandLine usage_error(CommandLine c, std::string_view ja, std::string_view en, std::string_view argument) {
-  c.action = CommandAction::usage_error;
-  c.problem = {ja, en, std::string(argument)};
-  return c;
+CommandLine usage_error(CommandLine parsed, std::string_view ja, std::string_view en, std::string_view argument) {
+  parsed.action = CommandAction::usage_error;
+  parsed.problem = {ja, en, std::string(argument)};
+  return parsed;
 }
 
 // "-c", "--config" as the usage shows it.
@@ -55,8 +55,8 @@ std::span<const OptionSpec> command_options() { return kOptions; }
 
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
-  CommandLine c;
-  if (argc > 0 && argv[0] != nullptr) c.program = argv[0];
+  CommandLine parsed;
+  if (argc > 0 && argv[0] != nullptr) parsed.program = argv[0];
   int i = 1;
   for (; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -79,7 +79,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     } else if (arg.size() == 2) {
       option = find_short(arg[1]);
     }
-    if (option == nullptr) return usage_error(c, sjis::kUnknownOption, "unknown option", arg);
+    if (option == nullptr) return usage_error(parsed, sjis::kUnknownOption, "unknown option", arg);
 
     std::string_view value;
     if (!option->value_name.empty()) {
@@ -88,16 +88,16 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       } else if (i + 1 < argc) {
         value = argv[++i];
       } else {
-        return usage_error(c, sjis::kOptionNeedsValue, "needs a value", arg);
+        return usage_error(parsed, sjis::kOptionNeedsValue, "needs a value", arg);
       }
     } else if (attached) {
-      return usage_error(c, sjis::kUnknownOption, "unknown option", arg);
+      return usage_error(parsed, sjis::kUnknownOption, "unknown option", arg);
     }
-    option->apply(c, value);
-    if (c.action != CommandAction::run) return c;
+    option->apply(parsed, value);
+    if (parsed.action != CommandAction::run) return parsed;
   }
-  if (i < argc) c.log_path = argv[i];
-  return c;
+  if (i < argc) parsed.log_path = argv[i];
+  return parsed;
 }
 
 std::string usage_text() {

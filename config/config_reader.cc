@@ -32,13 +32,17 @@ void store_text(char (&field)[N], std::string_view value) {
 }
 
 template <auto Field>
-void store_text_setting(std::string_view value, Settings& s) {
-  store_text(s.*Field, value);
+void store_text_setting(std::string_view value, Settings& settings) {
+  store_text(settings.*Field, value);
 }
 
-void store_vsize(std::string_view value, Settings& s) { s.vsize = static_cast<uint16_t>(read_decimal(value)); }
+void store_vsize(std::string_view value, Settings& settings) {
+  settings.vsize = static_cast<uint16_t>(read_decimal(value));
+}
 
-void store_thread(std::string_view value, Settings& s) { s.thread_off = equals_ignoring_case(value, "on") ? 0 : 1; }
+void store_thread(std::string_view value, Settings& settings) {
+  settings.thread_off = equals_ignoring_case(value, "on") ? 0 : 1;
+}
 
 constexpr ConfigKey kConfigKeys[] = {
     {"editor", store_text_setting<&Settings::editor>},
@@ -55,10 +59,10 @@ constexpr ConfigKey kConfigKeys[] = {
     {"thread", store_thread},
 };
 
-void apply_setting(std::string_view key, std::string_view value, Settings& s) {
+void apply_setting(std::string_view key, std::string_view value, Settings& settings) {
   for (const ConfigKey& known : kConfigKeys) {
     if (equals_ignoring_case(key, known.name)) {
-      known.store(value, s);
+      known.store(value, settings);
       return;
     }
   }

@@ -8,30 +8,30 @@ namespace zev {
 
 using namespace record_layout;
 
-void encode_record(const IndexRecord& r, unsigned char out[kRecordSize]) {
-  write_u16(out + kDepth, static_cast<uint16_t>(r.depth));
-  write_u16(out + kSeq, static_cast<uint16_t>(r.seq));
-  write_u16(out + kNumber, static_cast<uint16_t>(r.number));
-  std::memcpy(out + kConference, r.conference, sizeof r.conference);
-  std::memcpy(out + kAuthorId, r.author_id, sizeof r.author_id);
-  std::memcpy(out + kAuthorHandle, r.author_handle, sizeof r.author_handle);
-  write_u16(out + kLines, static_cast<uint16_t>(r.lines));
-  write_u16(out + kReplyTo, static_cast<uint16_t>(r.reply_to));
-  std::memcpy(out + kSubject, r.subject, sizeof r.subject);
-  write_u32(out + kOffset, r.offset);
+void encode_record(const IndexRecord& record, unsigned char out[kRecordSize]) {
+  write_u16(out + kDepth, static_cast<uint16_t>(record.depth));
+  write_u16(out + kSeq, static_cast<uint16_t>(record.seq));
+  write_u16(out + kNumber, static_cast<uint16_t>(record.number));
+  std::memcpy(out + kConference, record.conference, sizeof record.conference);
+  std::memcpy(out + kAuthorId, record.author_id, sizeof record.author_id);
+  std::memcpy(out + kAuthorHandle, record.author_handle, sizeof record.author_handle);
+  write_u16(out + kLines, static_cast<uint16_t>(record.lines));
+  write_u16(out + kReplyTo, static_cast<uint16_t>(record.reply_to));
+  std::memcpy(out + kSubject, record.subject, sizeof record.subject);
+  write_u32(out + kOffset, record.offset);
 }
 
-void decode_record(const unsigned char in[kRecordSize], IndexRecord& r) {
-  r.depth = static_cast<int16_t>(read_u16(in + kDepth));
-  r.seq = static_cast<int16_t>(read_u16(in + kSeq));
-  r.number = static_cast<int16_t>(read_u16(in + kNumber));
-  std::memcpy(r.conference, in + kConference, sizeof r.conference);
-  std::memcpy(r.author_id, in + kAuthorId, sizeof r.author_id);
-  std::memcpy(r.author_handle, in + kAuthorHandle, sizeof r.author_handle);
-  r.lines = static_cast<int16_t>(read_u16(in + kLines));
-  r.reply_to = static_cast<int16_t>(read_u16(in + kReplyTo));
-  std::memcpy(r.subject, in + kSubject, sizeof r.subject);
-  r.offset = read_u32(in + kOffset);
+void decode_record(const unsigned char in[kRecordSize], IndexRecord& record) {
+  record.depth = static_cast<int16_t>(read_u16(in + kDepth));
+  record.seq = static_cast<int16_t>(read_u16(in + kSeq));
+  record.number = static_cast<int16_t>(read_u16(in + kNumber));
+  std::memcpy(record.conference, in + kConference, sizeof record.conference);
+  std::memcpy(record.author_id, in + kAuthorId, sizeof record.author_id);
+  std::memcpy(record.author_handle, in + kAuthorHandle, sizeof record.author_handle);
+  record.lines = static_cast<int16_t>(read_u16(in + kLines));
+  record.reply_to = static_cast<int16_t>(read_u16(in + kReplyTo));
+  std::memcpy(record.subject, in + kSubject, sizeof record.subject);
+  record.offset = read_u32(in + kOffset);
 }
 
 void set_text_field(char* field, size_t width, const char* text, size_t n) {

@@ -8,7 +8,8 @@ namespace zev {
 
 // Reads a decimal number at the start of text: spaces and tabs skipped, an
 // optional "+" or "-", then the digits up to the first other byte. No digit
-// gives 0. Returns the low 16 bits of the value.
+// gives 0. Keeps only the low 16 bits of the value, as a signed number:
+// "40000" reads as -25536, "65537" as 1.
 int16_t read_decimal(std::string_view text);
 
 }  // namespace zev
