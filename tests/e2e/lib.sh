@@ -2,7 +2,7 @@
 # Source it, then call e2e_init once:
 #
 #   source "${ZEV_E2E_LIB:-$(dirname "$0")/lib.sh}"
-#   e2e_init                          # own tmux server and temp dir; skips without tmux
+#   e2e_init                          # own tmux server and temp dir; fails without tmux
 #   e2e_start main 80 24 "$ZEV_BIN" "$log"
 #   e2e_wait_for main "some text" || e2e_fail "list not shown"
 #   e2e_keys main Down Enter          # tmux key names, or -l for literal text
@@ -20,12 +20,13 @@ E2E_FAILURES=0
 E2E_DIR=
 E2E_SOCKET=
 
-# e2e_init: checks for tmux (exit 0 with a "skipped" line when it is not
-# installed), makes the temp dir $E2E_DIR and installs the clean-up trap.
+# e2e_init: checks for tmux (exit 1 when it is not installed: a test that
+# cannot run has not passed), makes the temp dir $E2E_DIR and installs the
+# clean-up trap.
 e2e_init() {
   if ! command -v tmux >/dev/null 2>&1; then
-    echo "skipped: tmux is not installed"
-    exit 0
+    echo "FAIL: tmux is not installed; the end-to-end tests need it (scripts/deps.sh)" >&2
+    exit 1
   fi
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/zev-e2e.XXXXXX") || exit 1
   E2E_SOCKET="zev-e2e-$$"
