@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 dir=build
-flags=(-DZEV_WERROR=ON)
+flags=(-DZEV_WERROR=ON -DZEV_TESTS=ON)
 if [ "${ZEV_SANITIZE:-0}" = 1 ]; then
   dir=build-asan
   flags+=(-DZEV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
