@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/log_source.h"
 #include "app/scan_stage.h"
 #include "config/load_config.h"
 #include "config/settings.h"
@@ -24,16 +25,17 @@ int run_program(const CommandLine& command_line, Console& console) {
   Settings settings;
   load_config(settings, command_line.program.c_str(), command_line.config_path);
 
-  const std::string& log_path = command_line.log_path;
+  const LogSource log = prepare_log_source(command_line.log_path, console);
   ListBounds bounds;
   // Its result is not needed: after a read error the later stages work on
   // the records written so far.
-  run_scan_stage(log_path, settings.vsize, bounds, console);
+  run_scan_stage(log.path, settings.vsize, bounds, console);
   if (settings.thread_off == 0) build_threads(console);
-  run_list_browser(log_path, settings, bounds, console);
+  run_list_browser(log.path, settings, bounds, console);
 
   console.clear_screen();
   console.flush();
+  remove_log_copy(log);
   return std::remove(kIndexFileName) == 0 ? 0 : kStatusIndexLeft;
 }
 

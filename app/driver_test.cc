@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -59,6 +60,21 @@ TEST_F(Driver, StagesRunInOrderAndTheIndexIsDeleted) {
   EXPECT_EQ(out.substr(out.size() - 4), "\x1b[2J");
   EXPECT_EQ(console.keys_left(), 0u);  // the list took the q
   EXPECT_FALSE(exists("zev_temp.idx"));
+}
+
+TEST_F(Driver, Utf8LogIsListedFromItsCopyWhichGoesAtTheEnd) {
+  // The same log as written by a user who converted it to UTF-8.
+  write("log.txt",
+        "=== <2> zev.test, DEF05678(花子) 26/12/20 11:00, 1行\n -> <1> ABC01234\n標題: answer\n---\nbody\n"
+        "=== <1> zev.test, ABC01234(太郎) 26/12/20 10:00, 1行\n標題: question\n---\nbody\n");
+  ScriptedConsole console("q");
+  EXPECT_EQ(run(console), 0);
+  EXPECT_NE(console.output.find("UTF-8" + std::string(sjis::kReadAsShiftJis) + "\n"), std::string::npos);
+  EXPECT_NE(console.output.find("\x89\xd4\x8e\x71"), std::string::npos);  // 花子 as a handle in the list
+  EXPECT_LT(console.output.find("question"), console.output.find("answer"));
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    EXPECT_EQ(entry.path().filename().string().rfind("zev_temp", 0), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(Driver, ThreadOffSkipsTheThreadBuilder) {

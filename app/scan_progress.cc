@@ -10,16 +10,19 @@ namespace {
 constexpr auto kMinInterval = std::chrono::milliseconds(100);
 }  // namespace
 
-ScanProgress::ScanProgress(Console& console, uint64_t percent_from_size)
-    : console_(console), percent_from_size_(percent_from_size) {}
+ScanProgress::ScanProgress(Console& console, uint64_t percent_from_size, ProgressLine line)
+    : console_(console), percent_from_size_(percent_from_size), line_(line) {}
 
 void ScanProgress::scan_started(uint64_t log_size) {
   total_ = log_size;
   show_percent_ = console_.output_is_terminal() && log_size > percent_from_size_ && log_size > 0;
-  console_.write_text(sjis::kScanning);
   if (!show_percent_) {
-    console_.write_text("\n");
+    if (line_.stays) {
+      console_.write_text(line_.message);
+      console_.write_text("\n");
+    }
   } else {
+    console_.write_text(line_.message);
     console_.write_text(" 0%");
     last_draw_ = std::chrono::steady_clock::now();
   }
@@ -37,7 +40,7 @@ void ScanProgress::scan_reached(uint64_t position) {
   char figure[8];
   int n = std::snprintf(figure, sizeof figure, " %u%%", percent);
   console_.move_to_line_start();
-  console_.write_text(sjis::kScanning);
+  console_.write_text(line_.message);
   console_.write_text(std::string_view(figure, static_cast<size_t>(n)));
   console_.flush();
 }
@@ -46,9 +49,9 @@ void ScanProgress::scan_finished() {
   if (!show_percent_) return;
   show_percent_ = false;
   console_.move_to_line_start();
-  console_.write_text(sjis::kScanning);
+  if (line_.stays) console_.write_text(line_.message);
   console_.erase_to_line_end();
-  console_.write_text("\n");
+  if (line_.stays) console_.write_text("\n");
   console_.flush();
 }
 

@@ -32,8 +32,9 @@ bool BinaryFile::open(const std::string& path, OpenMode mode) {
     case OpenMode::create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case OpenMode::read_write: flags |= O_RDWR; break;
     case OpenMode::read_write_create: flags |= O_RDWR | O_CREAT; break;
+    case OpenMode::create_private: flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; break;
   }
-  fd_ = ::open(path.c_str(), flags, 0666);
+  fd_ = ::open(path.c_str(), flags, mode == OpenMode::create_private ? 0600 : 0666);
   position_ = fd_position_ = 0;
   write_failed_ = false;
   read_length_ = write_length_ = 0;

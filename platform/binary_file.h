@@ -14,6 +14,8 @@ enum class OpenMode {
   create,             // created, or emptied when it exists; writing only
   read_write,         // existing file, reading and writing, contents kept
   read_write_create,  // as read_write, created empty when it does not exist
+  create_private,     // a new file only this user can open; writing only. Refused
+                      // when the name exists, also as a symbolic link
 };
 
 // A file handle with buffered reads and writes. Every call reports failure

@@ -51,6 +51,11 @@ TEST(SjisTexts, MatchTheirReadableForms) {
       {sjis::kUnknownOption, "不明なオプション"},
       {sjis::kOptionNeedsValue, "引数が必要です"},
       {sjis::kConfigCannotOpen, "設定ファイルを開けません"},
+      {sjis::kConvertingLog, "ログファイルを変換中です...."},
+      {sjis::kReadAsShiftJis, "のログをShift-JISに変換して読みます"},
+      {sjis::kPlaceholderCountOpen, "（〓にした文字: "},
+      {sjis::kPlaceholderCountClose, "）"},
+      {sjis::kLogNotConverted, "ログファイルを変換できません。そのまま読みます"},
   };
   for (const Case& c : cases) EXPECT_EQ(std::string(c.bytes), to_cp932(c.readable)) << c.readable;
 }

@@ -1,0 +1,68 @@
+#include "app/log_source.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/scan_progress.h"
+#include "index/log_charset.h"
+#include "index/log_conversion.h"
+#include "platform/binary_file.h"
+#include "platform/sjis_texts.h"
+#include "platform/temp_file.h"
+
+namespace zev {
+
+namespace {
+
+LogCharset judge_log(const std::string& log_path) {
+  BinaryFile log;
+  if (!log.open(log_path, OpenMode::read)) return LogCharset::shift_jis;
+  std::unique_ptr<char[]> sample(new char[kLogSampleBytes]);
+  const long long n = log.read(sample.get(), kLogSampleBytes);
+  if (n <= 0) return LogCharset::shift_jis;
+  const bool whole = static_cast<uint64_t>(n) >= log.size();
+  return detect_log_charset(std::string_view(sample.get(), static_cast<size_t>(n)), whole);
+}
+
+void say_converted(Console& console, LogCharset charset, size_t replaced) {
+  std::string line = charset == LogCharset::euc_jp ? "EUC-JP" : "UTF-8";
+  line += sjis::kReadAsShiftJis;
+  if (replaced > 0) {
+    line += sjis::kPlaceholderCountOpen;
+    line += std::to_string(replaced);
+    line += sjis::kPlaceholderCountClose;
+  }
+  console.write_text(line + "\n");
+  console.flush();
+}
+
+}  // namespace
+
+LogSource prepare_log_source(const std::string& log_path, Console& console, uint64_t percent_from_size) {
+  LogSource source{log_path, {}};
+  const LogCharset charset = judge_log(log_path);
+  if (charset == LogCharset::shift_jis) return source;
+
+  BinaryFile copy;
+  std::string copy_path = create_private_file(copy, kLogCopyPrefix, ".log");
+  if (copy_path.empty()) {
+    console.write_text(std::string(sjis::kLogNotConverted) + "\n");
+    return source;
+  }
+  ScanProgress progress(console, percent_from_size, ProgressLine{sjis::kConvertingLog, false});
+  LogCopyResult result = copy_log_as_shift_jis(log_path, charset, copy, &progress);
+  if (result.outcome != LogCopyOutcome::copied) {
+    std::remove(copy_path.c_str());
+    console.write_text(std::string(sjis::kLogNotConverted) + "\n");
+    return source;
+  }
+  say_converted(console, charset, result.replaced);
+  source.path = source.copy_path = copy_path;
+  return source;
+}
+
+void remove_log_copy(const LogSource& source) {
+  if (!source.copy_path.empty()) std::remove(source.copy_path.c_str());
+}
+
+}  // namespace zev

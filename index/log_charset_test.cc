@@ -1,0 +1,104 @@
+#include "index/log_charset.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/charset_conversion.h"
+#include "platform/cp932_for_test.h"
+#include "platform/temp_dir_for_test.h"
+#include "tools/loggen/log_generator.h"
+
+namespace zev {
+namespace {
+
+using testing::to_cp932;
+
+std::string to_euc_jp(const std::string& utf8) {
+  iconv_t cd = iconv_open("EUC-JP-MS", "UTF-8");
+  std::string in = utf8;
+  std::string out(in.size() * 2 + 8, '\0');
+  char* ip = in.data();
+  size_t il = in.size();
+  char* op = out.data();
+  size_t ol = out.size();
+  EXPECT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<size_t>(-1)) << utf8;
+  iconv_close(cd);
+  out.resize(out.size() - ol);
+  return out;
+}
+
+std::string generated_log(uint64_t seed, loggen::Profile profile, bool adversarial) {
+  loggen::Options options;
+  options.seed = seed;
+  options.entries = 200;
+  options.profile = profile;
+  options.adversarial = adversarial;
+  std::string bytes;
+  loggen::generate_log(options, [&](std::string_view piece) { bytes.append(piece); }, nullptr);
+  return bytes;
+}
+
+TEST(LogCharset, JudgesSmallSamples) {
+  const std::string article = "=== <12> zev.test, ABC01234(";
+  struct Case {
+    const char* what;
+    std::string sample;
+    bool whole;
+    LogCharset charset;
+  };
+  const Case cases[] = {
+      {"UTF-8", article + "太郎) 件名: こんにちは\n", true, LogCharset::utf8},
+      {"UTF-8 with a byte order mark", "\xef\xbb\xbf" + article + "太郎) 日本語\r\n", true, LogCharset::utf8},
+      {"UTF-8 cut inside its last character", article + "太郎) 日本語" + std::string("\xe8\xaa", 2), false,
+       LogCharset::utf8},
+      {"... which the whole log may not end in", article + "太郎) 日本語" + std::string("\xe8\xaa", 2), true,
+       LogCharset::shift_jis},
+      {"UTF-8 with too few Japanese characters", article + "Taro) 日本\n", true, LogCharset::shift_jis},
+      {"UTF-8 accents only", "caf\xc3\xa9 na\xc3\xafve d\xc3\xa9j\xc3\xa0 vu\n", true, LogCharset::shift_jis},
+      {"EUC-JP", to_euc_jp(article + "太郎) 件名: こんにちは、よろしく\n"), true, LogCharset::euc_jp},
+      {"EUC-JP cut in a pair", to_euc_jp("ここにあります") + "\xb4", false, LogCharset::euc_jp},
+      {"EUC-JP kanji without kana", to_euc_jp("漢字漢字漢字漢字漢字漢字漢字漢字漢字漢字漢字漢字漢字漢字漢字漢字漢字漢字あいうえ"), true,
+       LogCharset::shift_jis},
+      {"Shift-JIS", to_cp932(article + "太郎) 件名: こんにちは\n"), true, LogCharset::shift_jis},
+      // Half-width katakana pair up into EUC-JP kanji; there are no kana among them.
+      {"Shift-JIS half-width katakana", to_cp932("ｺﾝﾆﾁﾊ ﾖﾛｼｸ ｵﾈｶﾞｲｼﾏｽ ﾃｽﾄﾃﾞｽ ｱﾘｶﾞﾄｳ"), true, LogCharset::shift_jis},
+      {"ASCII", article + "Taro) Hello\n", true, LogCharset::shift_jis},
+      {"empty", "", true, LogCharset::shift_jis},
+  };
+  for (const Case& c : cases) EXPECT_EQ(detect_log_charset(c.sample, c.whole), c.charset) << c.what;
+}
+
+TEST(LogCharset, ShiftJisLogsAreNeverTakenForConverted) {
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    for (loggen::Profile profile : {loggen::Profile::realistic, loggen::Profile::small}) {
+      for (bool adversarial : {false, true}) {
+        const std::string log = generated_log(seed, profile, adversarial);
+        SCOPED_TRACE("seed " + std::to_string(seed) + (adversarial ? " adversarial" : ""));
+        EXPECT_EQ(detect_log_charset(log, true), LogCharset::shift_jis);
+        // Any prefix, as the start of a larger log.
+        for (size_t size : {size_t{64}, size_t{1000}, size_t{4097}, log.size() / 2}) {
+          EXPECT_EQ(detect_log_charset(std::string_view(log).substr(0, size), false), LogCharset::shift_jis) << size;
+        }
+      }
+    }
+  }
+  const std::string sample = testing::read_file(ZEV_SAMPLE_LOG);
+  ASSERT_GT(sample.size(), 1000u);
+  EXPECT_EQ(detect_log_charset(std::string_view(sample).substr(0, kLogSampleBytes), sample.size() <= kLogSampleBytes),
+            LogCharset::shift_jis);
+}
+
+TEST(LogCharset, GeneratedLogsConvertedAreRecognised) {
+  for (uint64_t seed = 1; seed <= 4; ++seed) {
+    const std::string utf8 = convert_text(SourceCharset::cp932, generated_log(seed, loggen::Profile::realistic, false)).text;
+    EXPECT_EQ(detect_log_charset(utf8, true), LogCharset::utf8) << seed;
+    EXPECT_EQ(detect_log_charset(std::string_view(utf8).substr(0, 4097), false), LogCharset::utf8) << seed;
+    const std::string euc = to_euc_jp(utf8);
+    EXPECT_EQ(detect_log_charset(euc, true), LogCharset::euc_jp) << seed;
+    EXPECT_EQ(detect_log_charset(std::string_view(euc).substr(0, 4097), false), LogCharset::euc_jp) << seed;
+  }
+}
+
+}  // namespace
+}  // namespace zev
