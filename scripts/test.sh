@@ -3,7 +3,7 @@
 # ZEV_SANITIZE=1 builds in build-asan with AddressSanitizer and UBSan instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh test
 dir=build
 flags=(-DZEV_WERROR=ON -DZEV_TESTS=ON)
 if [ "${ZEV_SANITIZE:-0}" = 1 ]; then
