@@ -14,14 +14,6 @@ namespace zev {
 
 namespace {
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(static_cast<unsigned char>(a[i])) != ascii_lower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 template <size_t N>
 void store_text(char (&field)[N], std::string_view value) {
   // A setting is a NUL-ended text: a NUL byte in the file ends the value.

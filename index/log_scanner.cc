@@ -126,35 +126,42 @@ bool apply_header_part_line(IndexRecord& record, const LogLine& line) {
   return false;
 }
 
-// Reads the article whose header line is s.line; writes its record unless
-// the log ends while its size line is awaited.
-ArticleEnd read_article(Scan& s) {
-  IndexRecord& r = s.record;
-  r.offset = static_cast<uint32_t>(s.line.position);
+// Reads the rest of the article whose header line is in line: its size
+// line, header part and body, as far as the scan reads them, into record.
+ArticleEnd read_article_text(TextReader& log, LogLine& line, IndexRecord& r) {
+  r.offset = static_cast<uint32_t>(line.position);
   bool size_line_follows = false;
-  size_t size_from = read_header_fields(r, s.line.view(), size_line_follows);
+  size_t size_from = read_header_fields(r, line.view(), size_line_follows);
   if (size_line_follows) {
-    ReadStatus status = read_log_line(s.log, s.line);
+    ReadStatus status = read_log_line(log, line);
     if (status == ReadStatus::end) return ArticleEnd::dropped;
     if (status == ReadStatus::error) return ArticleEnd::stopped;
     size_from = 0;
   }
-  r.lines = size_from == kNotFound ? 0 : size_part_lines(s.line.view(), size_from);
+  r.lines = size_from == kNotFound ? 0 : size_part_lines(line.view(), size_from);
 
   for (;;) {
-    ReadStatus status = read_log_line(s.log, s.line);
+    ReadStatus status = read_log_line(log, line);
     if (status == ReadStatus::error) return ArticleEnd::stopped;
-    if (status == ReadStatus::end || apply_header_part_line(r, s.line)) break;
-    if (s.line.is_exactly(kSeparator)) {
+    if (status == ReadStatus::end || apply_header_part_line(r, line)) break;
+    if (line.is_exactly(kSeparator)) {
       if (r.lines > 0) {
         DisplayLineState body;
-        skip_display_lines(s.log, body, r.lines);
+        skip_display_lines(log, body, r.lines);
       }
       break;
     }
   }
+  return ArticleEnd::written;
+}
+
+// Reads the article whose header line is s.line; writes its record unless
+// the log ends while its size line is awaited.
+ArticleEnd read_article(Scan& s) {
+  ArticleEnd end = read_article_text(s.log, s.line, s.record);
+  if (end != ArticleEnd::written) return end;
   if (!write_working_record(s)) return ArticleEnd::stopped;
-  r.reply_to = 0;
+  s.record.reply_to = 0;
   return ArticleEnd::written;
 }
 
@@ -177,6 +184,20 @@ bool scan_entries(Scan& s, ProgressReport& progress) {
 }
 
 }  // namespace
+
+uint64_t entry_text_end(TextReader& log, uint64_t offset) {
+  LogLine line;
+  if (!log.seek(offset) || read_log_line(log, line) != ReadStatus::ok) return offset;
+  if (!line.starts_with(kEntryHead)) return offset;
+  IndexRecord scratch;
+  if (is_mail_header(line)) {
+    scratch.offset = static_cast<uint32_t>(offset);
+    scan_mail_entry(scratch, log);
+  } else if (!is_article_header(line) || read_article_text(log, line, scratch) != ArticleEnd::written) {
+    return offset;
+  }
+  return log.tell();
+}
 
 ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bounds, ScanListener* listener) {
   Scan s;

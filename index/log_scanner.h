@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text_file.h"
 
 namespace zev {
 
@@ -13,6 +14,13 @@ struct ListBounds {
   uint32_t last_index = 0;  // position of the last record in zev_temp.idx
   uint32_t last_page = 0;   // list page (from 0) that holds the last record
 };
+
+// Reads the entry whose header line begins at offset exactly as the scan
+// reads it, and returns the raw log position just behind the entry's own
+// text: behind its body, or behind the line that ended it. offset itself
+// when no entry begins there. The text after it, up to the next entry, is
+// what the scan passes over between entries.
+uint64_t entry_text_end(TextReader& log, uint64_t offset);
 
 // How a scan ended.
 enum class ScanOutcome {

@@ -1,0 +1,228 @@
+#include "index/entry_search.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "index/index_file.h"
+#include "index/log_scanner.h"
+#include "index/text_finder.h"
+#include "platform/binary_file.h"
+#include "platform/ascii_case.h"
+#include "platform/shift_jis.h"
+#include "platform/text_file.h"
+
+namespace zev {
+
+namespace {
+
+constexpr uint64_t kNone = UINT64_MAX;
+
+// A buffer over the raw bytes of the log. The bytes just before the search
+// position are kept in it, so that a character boundary is nearly always
+// decided without another read.
+class LogWindow {
+ public:
+  explicit LogWindow(LogWindowSizes sizes)
+      : window_(std::max<size_t>(sizes.window, 2)), lookback_(std::min(sizes.lookback, window_ / 2)) {}
+  bool open(const std::string& path) {
+    if (!file_.open(path, OpenMode::read)) return false;
+    size_ = file_.size();
+    buffer_.reset(new char[window_]);
+    return true;
+  }
+  uint64_t size() const { return size_; }
+  uint64_t base() const { return base_; }
+  uint64_t end() const { return base_ + length_; }
+  const char* at(uint64_t position) const { return buffer_.get() + (position - base_); }
+
+  // Makes the buffer hold [position, position + bytes) (less at the end of
+  // the log). False on a read error.
+  bool cover(uint64_t position, size_t bytes) {
+    uint64_t want_end = std::min(position + bytes, size_);
+    if (position >= base_ && want_end <= end()) return true;
+    size_t back = std::min(lookback_, window_ > bytes ? window_ - bytes : 0);
+    base_ = position > back ? position - back : 0;
+    length_ = 0;
+    if (!file_.seek(base_)) return false;
+    long long got = file_.read(buffer_.get(), static_cast<size_t>(std::min<uint64_t>(window_, size_ - base_)));
+    if (got < 0) return false;
+    length_ = static_cast<size_t>(got);
+    return true;
+  }
+
+  // True when a character begins at position (inside the buffer): the run
+  // of lead-range bytes before it is even. A run that reaches back past the
+  // buffer is followed in the file.
+  bool starts_character(uint64_t position) {
+    const char* p = at(position);
+    const char* first = buffer_.get();
+    size_t run = 0;
+    while (p - run > first && is_lead_byte(static_cast<unsigned char>(*(p - run - 1)))) ++run;
+    if (p - run > first || base_ == 0) return run % 2 == 0;
+    return run_before_is_even(base_, run);
+  }
+
+ private:
+  // Continues counting a run of lead-range bytes (run so far) backwards
+  // from position in the file.
+  bool run_before_is_even(uint64_t position, size_t run) {
+    char block[4096];
+    while (position > 0) {
+      size_t n = static_cast<size_t>(std::min<uint64_t>(sizeof block, position));
+      position -= n;
+      if (!file_.seek(position) || !file_.read_exact(block, n)) return run % 2 == 0;
+      for (size_t i = n; i > 0; --i) {
+        if (!is_lead_byte(static_cast<unsigned char>(block[i - 1]))) return run % 2 == 0;
+        ++run;
+      }
+    }
+    return run % 2 == 0;
+  }
+
+  size_t window_;
+  size_t lookback_;
+  BinaryFile file_;
+  uint64_t size_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  uint64_t base_ = 0;
+  size_t length_ = 0;
+};
+
+// The first position in [from, to) where finder matches and a character
+// begins, the whole match inside [from, to); kNone when there is none (or
+// the log cannot be read).
+uint64_t find_in_log(LogWindow& w, const TextFinder& finder, uint64_t from, uint64_t to) {
+  const size_t m = finder.size();
+  to = std::min(to, w.size());
+  uint64_t pos = from;
+  while (pos + m <= to) {
+    if (!w.cover(pos, m)) return kNone;
+    uint64_t end = std::min(to, w.end());
+    if (pos + m > end) return kNone;
+    const char* p = w.at(pos);
+    size_t n = static_cast<size_t>(end - pos);
+    for (size_t i = 0;;) {
+      size_t k = finder.find(p + i, n - i);
+      if (k == n - i) break;
+      uint64_t hit = pos + i + k;
+      if (w.starts_character(hit)) return hit;
+      i += k + 1;
+    }
+    if (end == to) return kNone;
+    pos = end - (m - 1);
+  }
+  return kNone;
+}
+
+bool holds_field_terms(const SearchPattern& pattern, const std::vector<TextFinder>& finders, const IndexRecord& r) {
+  for (size_t t = 0; t < pattern.terms.size(); ++t) {
+    const SearchTerm& term = pattern.terms[t];
+    switch (term.kind) {
+      case TermKind::text: break;
+      case TermKind::conference:
+        if (!equals_ignoring_case(std::string_view(r.conference, text_field_length(r.conference, sizeof r.conference)),
+                                  term.bytes))
+          return false;
+        break;
+      case TermKind::author:
+        if (!text_contains({r.author_id, text_field_length(r.author_id, sizeof r.author_id)}, finders[t]) &&
+            !text_contains({r.author_handle, text_field_length(r.author_handle, sizeof r.author_handle)}, finders[t]))
+          return false;
+        break;
+      case TermKind::subject:
+        if (!text_contains({r.subject, text_field_length(r.subject, sizeof r.subject)}, finders[t])) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+// Index of the longest text term: the longer the text, the fewer places
+// where its first and last bytes both match by chance.
+size_t scanned_term(const SearchPattern& pattern) {
+  size_t best = pattern.terms.size();
+  for (size_t t = 0; t < pattern.terms.size(); ++t) {
+    if (pattern.terms[t].kind != TermKind::text) continue;
+    if (best == pattern.terms.size() || pattern.terms[t].bytes.size() > pattern.terms[best].bytes.size()) best = t;
+  }
+  return best;
+}
+
+}  // namespace
+
+bool find_text_entries(const std::string& log_path, const std::vector<uint32_t>& starts,
+                       const std::vector<TextFinder>& finders, std::vector<uint32_t>& matched,
+                       LogWindowSizes sizes) {
+  matched.clear();
+  if (starts.empty() || finders.empty()) return true;
+  LogWindow w(sizes);
+  TextReader text;
+  if (!w.open(log_path) || !text.open(log_path)) return false;
+  const TextFinder& scanned = finders.front();
+  size_t r = 0;  // the entry that holds the hit
+  uint64_t pos = starts.front();
+  for (;;) {
+    uint64_t hit = find_in_log(w, scanned, pos, w.size());
+    if (hit == kNone) return true;
+    while (r + 1 < starts.size() && starts[r + 1] <= hit) ++r;
+    const uint64_t next_entry = r + 1 < starts.size() ? starts[r + 1] : kNone;
+    const uint64_t r_end = std::min(entry_text_end(text, starts[r]), std::min(next_entry, w.size()));
+    if (hit + scanned.size() <= r_end) {
+      bool all = true;
+      for (size_t f = 1; f < finders.size() && all; ++f) all = find_in_log(w, finders[f], starts[r], r_end) != kNone;
+      if (all) matched.push_back(starts[r]);
+    }
+    // Either way nothing more of entry r is needed: its other hits give the
+    // same answer, and the stray text after its end holds no entry's text.
+    if (next_entry == kNone) return true;
+    pos = next_entry;
+  }
+}
+
+EntrySearch::EntrySearch(std::string log_path, std::string index_path)
+    : log_path_(std::move(log_path)), index_path_(std::move(index_path)) {}
+
+bool EntrySearch::load_entry_starts() {
+  if (starts_loaded_) return true;
+  BinaryFile index;
+  if (!index.open(index_path_, OpenMode::read)) return false;
+  starts_.clear();
+  starts_.reserve(static_cast<size_t>(index.size() / kRecordSize));
+  IndexRecord record;
+  while (read_next_record(index, record)) starts_.push_back(record.offset);
+  std::sort(starts_.begin(), starts_.end());
+  starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
+  starts_loaded_ = true;
+  return true;
+}
+
+bool EntrySearch::search(const SearchPattern& pattern, MatchSet& out) {
+  std::vector<TextFinder> finders;
+  for (const SearchTerm& t : pattern.terms) finders.emplace_back(t.bytes);
+
+  std::vector<uint32_t> text_matched;
+  const bool text = needs_entry_text(pattern);
+  if (text) {
+    if (!load_entry_starts()) return false;
+    std::vector<TextFinder> text_finders;
+    size_t first = scanned_term(pattern);
+    text_finders.push_back(finders[first]);
+    for (size_t t = 0; t < pattern.terms.size(); ++t) {
+      if (t != first && pattern.terms[t].kind == TermKind::text) text_finders.push_back(finders[t]);
+    }
+    if (!find_text_entries(log_path_, starts_, text_finders, text_matched)) return false;
+  }
+
+  BinaryFile index;
+  if (!index.open(index_path_, OpenMode::read)) return false;
+  out = MatchSet(static_cast<uint32_t>(index.size() / kRecordSize));
+  IndexRecord record;
+  for (uint32_t i = 0; i < out.size() && read_next_record(index, record); ++i) {
+    if (text && !std::binary_search(text_matched.begin(), text_matched.end(), record.offset)) continue;
+    if (holds_field_terms(pattern, finders, record)) out.add(i);
+  }
+  out.finish();
+  return true;
+}
+
+}  // namespace zev

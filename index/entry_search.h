@@ -1,0 +1,51 @@
+// Runs a search pattern over every entry of the log: one pass of fast byte
+// scanning over the raw log for the entries' text, and one pass over the
+// index for the fields, giving one bit per list position.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "index/match_set.h"
+#include "index/search_pattern.h"
+#include "index/text_finder.h"
+
+namespace zev {
+
+// Where every entry of the log begins, in log order: the offsets of the
+// index's records, sorted (4 bytes an entry). Built once, on the first
+// search that needs the entries' text.
+class EntrySearch {
+ public:
+  // log_path: the log; index_path: its index, in list order.
+  EntrySearch(std::string log_path, std::string index_path);
+
+  // Fills out with the list positions of the entries for which every term of
+  // pattern holds. False when the log or the index cannot be read.
+  bool search(const SearchPattern& pattern, MatchSet& out);
+
+ private:
+  bool load_entry_starts();
+
+  std::string log_path_;
+  std::string index_path_;
+  std::vector<uint32_t> starts_;  // entry offsets in log order
+  bool starts_loaded_ = false;
+};
+
+// How much of the raw log the text pass holds: window bytes read at a time,
+// of which lookback lie before the search position. Tests use tiny ones.
+struct LogWindowSizes {
+  size_t window = size_t{4} << 20;
+  size_t lookback = size_t{4} << 10;
+};
+
+// The offsets (ascending) of the entries among starts (ascending, the
+// offsets of every entry) whose own text holds every finder; the first
+// finder is the one scanned for. False when the log cannot be read.
+bool find_text_entries(const std::string& log_path, const std::vector<uint32_t>& starts,
+                       const std::vector<TextFinder>& finders, std::vector<uint32_t>& matched,
+                       LogWindowSizes sizes = {});
+
+}  // namespace zev

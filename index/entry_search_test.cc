@@ -1,0 +1,129 @@
+#include "index/entry_search.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "index/log_scanner.h"
+#include "index/scan_test_support.h"
+#include "platform/cp932_for_test.h"
+
+namespace zev {
+namespace {
+
+using testing::to_cp932;
+
+// Four entries with stray text between them. Entry 1's body is 3 display
+// lines: its last one is the first 80 bytes of a longer line, whose rest
+// is stray text.
+std::string fixture_log() {
+  std::string a78(78, 'a');
+  return testing::crlf(to_cp932(
+      "ASAHI-NET> read fj.rec.travel menu\n"
+      "=== <1> fj.rec.travel, ABC01234(Taro) 96/10/28 00:43, 3行\n"
+      "標題: 京都の旅\n"
+      "---\n"
+      "ユニーク語 in Kyoto\n"
+      "xアBD and ヂ\n" +
+      a78 + "TAILWORD\n"
+      "ASAHI-NET> stray menu\n"
+      "=== <2> pc.hard, XYZ00001(はなこ) 96/10/28 01:00, 1行\n"
+      " -> <1>\n"
+      "標題: Re: 京都の旅\n"
+      "---\n"
+      "second body 語\n"
+      "=== <3> pc.hard, DEL00001(消す人) 96/10/28 02:00, 5行\n"
+      "※著者が消去しました\n"
+      "after the deletion\n"
+      "=== <4> inbox, 95/01/02 12:34  MAILER01(郵便)  1行\n"
+      "標題: お知らせ\n"
+      "---\n"
+      "mail body\n"
+      "ASAHI-NET> bye\n"));
+}
+
+class EntrySearchTest : public testing::InTempDir {
+ protected:
+  void SetUp() override {
+    InTempDir::SetUp();
+    testing::write_file("log.txt", fixture_log());
+    ListBounds bounds;
+    ASSERT_EQ(scan_log("log.txt", 23, bounds, nullptr), ScanOutcome::complete);
+    ASSERT_EQ(testing::read_index().size(), 4u);
+  }
+
+  // The numbers of the entries that match pattern (UTF-8), in list order.
+  std::vector<int> matches(const std::string& pattern) {
+    SearchPattern p;
+    EXPECT_EQ(parse_search_pattern(to_cp932(pattern), p), PatternError::none) << pattern;
+    MatchSet set;
+    EXPECT_TRUE(search.search(p, set));
+    std::vector<IndexRecord> records = testing::read_index();
+    std::vector<int> numbers;
+    for (uint32_t i = set.first_from(0); i != kNoMatch; i = set.next_after(i)) numbers.push_back(records[i].number);
+    return numbers;
+  }
+
+  EntrySearch search{"log.txt", kIndexFileName};
+};
+
+TEST_F(EntrySearchTest, PatternsMatchAnEntrysOwnTextOnly) {
+  struct Case {
+    const char* pattern;
+    std::vector<int> numbers;
+  } cases[] = {
+      {"ユニーク語", {1}},                       // a word in one body only
+      {"京都の旅", {1, 2}},                      // in subjects
+      {"ABC01234", {1}},                         // in the header line
+      {"96/10/28 01:00", {2}},                   // two terms, both in entry 2's header line
+      {"01:00", {2}},
+      {"->", {2}},                               // the reply line is a header line
+      {"menu", {}},                              // stray text between entries
+      {"ASAHI-NET", {}},
+      {"TAILWORD", {}},                          // runs over the end of entry 1
+      {"ILWORD", {}},                            // after its end
+      {"aaaTA", {1}},                            // the last bytes of its text
+      {"ABD", {}},                               // "アBD" holds it as bytes: the trail byte of ア is no "A"
+      {"abd", {}},
+      {"BD and", {1}},
+      {"kyoto", {1}},                            // ASCII case
+      {"KYOTO IN", {1}},
+      {"ア", {1}},
+      {"消去しました", {3}},                     // a deleted entry's status line
+      {"after the deletion", {}},                // stray text after it
+      {"mail body", {4}},
+      {"bye", {}},
+      {"語", {1, 2}},
+      {"c:PC.HARD", {2, 3}},                     // field forms
+      {"c:pc", {}},                              // the conference is equal, not containing
+      {"a:taro", {1}},
+      {"a:XYZ0", {2}},                           // the author ID
+      {"a:はな", {2}},
+      {"s:Re:", {2}},
+      {"s:お知らせ", {4}},
+      {"c:inbox", {4}},
+      {"c:pc.hard 語", {2}},                     // combinations
+      {"c:fj.rec.travel s:Re", {}},
+      {"ユニーク語 Kyoto", {1}},
+      {"ユニーク語 second", {}},                 // two terms in two entries
+      {"s:京都 a:はなこ body", {2}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(matches(c.pattern), c.numbers) << c.pattern;
+}
+
+TEST_F(EntrySearchTest, EntryTextEndsWhereTheScanLeavesTheEntry) {
+  const std::string log = fixture_log();
+  std::vector<IndexRecord> records = testing::read_index();
+  TextReader text;
+  ASSERT_TRUE(text.open("log.txt"));
+  auto end_of = [&](size_t i) { return static_cast<size_t>(entry_text_end(text, records[i].offset)); };
+  EXPECT_EQ(log.substr(end_of(0), 8), "ILWORD\r\n");
+  EXPECT_EQ(log.substr(end_of(1)), log.substr(records[2].offset));
+  EXPECT_EQ(log.substr(end_of(2), 9), "after the");
+  EXPECT_EQ(log.substr(end_of(3)), "ASAHI-NET> bye\r\n");
+  EXPECT_EQ(entry_text_end(text, 5), 5u);  // no entry begins there
+}
+
+}  // namespace
+}  // namespace zev

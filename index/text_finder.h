@@ -1,0 +1,40 @@
+// Finds a Shift-JIS text in raw log bytes the way a search matches it:
+// ASCII letters without regard to case, every other byte exactly, and only
+// where a character begins.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zev {
+
+class TextFinder {
+ public:
+  // pattern: Shift-JIS bytes, not empty. Only its single-byte letters match
+  // either case; a trail byte that looks like a letter matches only itself.
+  explicit TextFinder(std::string_view pattern);
+
+  size_t size() const { return want_.size(); }
+
+  // The first position in [p, p + n) where the pattern's bytes match, or n.
+  // Says nothing about character boundaries: see starts_character.
+  size_t find(const char* p, size_t n) const;
+
+  // True when the size() bytes at p match the pattern.
+  bool matches_at(const char* p) const;
+
+ private:
+  std::string want_;  // the pattern, its single-byte letters lowered
+  std::string fold_;  // 0x20 where want_ holds a single-byte letter, else 0
+};
+
+// True when p begins a character of a text whose character starts at
+// known_start (p >= known_start), judged by the lead-range bytes just before p.
+bool starts_character(const char* known_start, const char* p);
+
+// True when finder matches text somewhere a character begins (text starts
+// with a character).
+bool text_contains(std::string_view text, const TextFinder& finder);
+
+}  // namespace zev

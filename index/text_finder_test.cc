@@ -1,0 +1,61 @@
+#include "index/text_finder.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/cp932_for_test.h"
+
+namespace zev {
+namespace {
+
+using testing::to_cp932;
+
+TEST(TextFinderTest, FindsBytesWithAsciiLettersInEitherCase) {
+  struct Case {
+    std::string pattern, text;
+    size_t at;
+  } cases[] = {
+      {"kyoto", "trip to Kyoto!", 8},
+      {"KYOTO", "trip to kyoto!", 8},
+      {"Turbo C", "use TURBO c here", 4},
+      {"a", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbA", 37},  // past the 16-byte blocks
+      {"xyz", "xy", 2},                                     // longer than the text
+      {"@", "`", 1},                                        // only letters fold: '@' | 0x20 is '`'
+      {"[", "{", 1},
+      {to_cp932("京都"), to_cp932("の京都へ"), 2},
+  };
+  for (const Case& c : cases) {
+    TextFinder f(c.pattern);
+    EXPECT_EQ(f.find(c.text.data(), c.text.size()), c.at) << c.pattern << " in " << c.text;
+  }
+}
+
+TEST(TextFinderTest, TrailBytesThatLookLikeLettersMatchOnlyThemselves) {
+  // ア is 0x83 0x41: its trail byte is "A", and must not match 0x83 0x61.
+  const std::string a = to_cp932("ア");
+  ASSERT_EQ(a, "\x83\x41");
+  TextFinder f(a);
+  const std::string other = "\x83\x61";
+  EXPECT_EQ(f.find(other.data(), other.size()), other.size());
+  EXPECT_EQ(f.find(a.data(), a.size()), 0u);
+}
+
+TEST(TextFinderTest, CharacterStartsFollowTheLeadBytesBefore) {
+  // "アBC": the trail byte of ア is "A", so "ABC" is there as bytes only.
+  const std::string text = to_cp932("xアBC");
+  TextFinder f("ABC");
+  size_t at = f.find(text.data(), text.size());
+  ASSERT_EQ(at, 2u);
+  EXPECT_FALSE(starts_character(text.data(), text.data() + at));
+  EXPECT_FALSE(text_contains(text, f));
+  EXPECT_TRUE(text_contains(to_cp932("アABC"), f));
+  // Lead-range bytes as trail bytes: 0x88 0x9F 0x88 0x9F is 亜亜, two characters.
+  const std::string kanji = "\x88\x9f\x88\x9f";
+  EXPECT_TRUE(starts_character(kanji.data(), kanji.data() + 2));
+  EXPECT_FALSE(starts_character(kanji.data(), kanji.data() + 1));
+  EXPECT_FALSE(starts_character(kanji.data(), kanji.data() + 3));
+}
+
+}  // namespace
+}  // namespace zev
