@@ -13,6 +13,8 @@ namespace {
 constexpr OptionSpec kOptions[] = {
     {'c', "config", "FILE", sjis::kUsageConfigOption, "read FILE instead of zev.cfg",
      [](CommandLine& parsed, std::string_view value) { parsed.config_path = std::string(value); }},
+    {'\0', "grep", "PATTERN", sjis::kUsageGrepOption, "print the list lines of the entries that match PATTERN",
+     [](CommandLine& parsed, std::string_view value) { parsed.grep_pattern = std::string(value); }},
     {'h', "help", "", sjis::kUsageHelpOption, "show this help",
      [](CommandLine& parsed, std::string_view) { parsed.action = CommandAction::help; }},
     {'V', "version", "", sjis::kUsageVersionOption, "show the version",

@@ -25,6 +25,7 @@ struct CommandLine {
   std::string program;                    // argument 0; "" when the system gave none
   std::string log_path;                   // the first operand; "" when there is none
   std::optional<std::string> config_path; // -c FILE: read this zev.cfg, look up none
+  std::optional<std::string> grep_pattern; // --grep PATTERN: print the matches, no screen
   UsageProblem problem;                   // usage_error: what was wrong
 };
 

@@ -47,6 +47,16 @@ TEST(CommandLine, OperandsAndOptions) {
   }
 }
 
+TEST(CommandLine, GrepTakesThePatternBeforeTheLog) {
+  CommandLine line = parse({"--grep", "c:fj.rec.travel -x", "log"});
+  EXPECT_EQ(line.action, CommandAction::run);
+  EXPECT_EQ(line.grep_pattern, "c:fj.rec.travel -x");
+  EXPECT_EQ(line.log_path, "log");
+  EXPECT_EQ(parse({"--grep=-word", "-c", "z.cfg", "log"}).grep_pattern, "-word");
+  EXPECT_EQ(parse({"log"}).grep_pattern, std::nullopt);
+  EXPECT_EQ(parse({"--grep"}).action, CommandAction::usage_error);
+}
+
 TEST(CommandLine, HelpAndVersionAnswerAtOnce) {
   EXPECT_EQ(parse({"-h"}).action, CommandAction::help);
   EXPECT_EQ(parse({"--help"}).action, CommandAction::help);

@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/driver.h"
+#include "app/grep_run.h"
 #include "config/config_location.h"
 #include "config/config_reader.h"
 #include "platform/shell_message.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     report({zev::sjis::kConfigCannotOpen, "cannot open the settings file", *command_line.config_path});
     return kStatusUsage;
   }
+
+  if (command_line.grep_pattern) return zev::run_grep(command_line);
 
   std::unique_ptr<zev::Console> console = zev::open_terminal_console();
   int status = zev::run_program(command_line, *console);

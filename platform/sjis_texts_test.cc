@@ -56,6 +56,16 @@ TEST(SjisTexts, MatchTheirReadableForms) {
       {sjis::kPlaceholderCountOpen, "（〓にした文字: "},
       {sjis::kPlaceholderCountClose, "）"},
       {sjis::kLogNotConverted, "ログファイルを変換できません。そのまま読みます"},
+      {sjis::kUsageGrepOption, "PATTERNに合う記事の一覧行を表示する"},
+      {sjis::kPatternNotSjis, "シフトJISにない文字は検索できません"},
+      {sjis::kPatternBroken, "検索語が正しくありません"},
+      {sjis::kSearchNotFound, "見つかりません"},
+      {sjis::kSearchWrapped, "先頭に戻りました"},
+      {sjis::kSearchPromptLabel, "検索: "},
+      {sjis::kLimitPromptLabel, "絞込み: "},
+      {sjis::kMatchCountOf, "件中"},
+      {sjis::kMatchCountAt, "件目"},
+      {sjis::kLimitOnMark, "［絞込み］"},
   };
   for (const Case& c : cases) EXPECT_EQ(std::string(c.bytes), to_cp932(c.readable)) << c.readable;
 }

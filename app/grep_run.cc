@@ -1,0 +1,104 @@
+#include "app/grep_run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/log_source.h"
+#include "app/scan_stage.h"
+#include "config/settings.h"
+#include "index/entry_search.h"
+#include "index/index_file.h"
+#include "index/log_scanner.h"
+#include "platform/binary_file.h"
+#include "platform/console.h"
+#include "platform/shell_message.h"
+#include "platform/sjis_texts.h"
+#include "thread/thread_builder.h"
+#include "ui/list_browser.h"
+#include "ui/typed_pattern.h"
+
+namespace zev {
+
+namespace {
+
+// Output is handed on in pieces of about this size, converted as a whole.
+constexpr size_t kOutputPiece = size_t{1} << 20;
+
+// Where the run's few lines of text go (the note on a converted log): to
+// standard error, since standard output holds the matches alone. It reads
+// no key and draws nothing.
+class MessageConsole : public Console {
+ public:
+  Key read_key() override { return kEsc; }
+  bool output_is_terminal() const override { return false; }
+  void flush() override {}
+  void run_command(const std::string&) override {}
+  void restore() override {}
+
+ protected:
+  void emit_control(std::string_view) override {}
+  void emit_text(std::string_view bytes) override { write_shell_message(ShellStream::err, bytes); }
+  void use_alternate_screen(bool) override {}
+};
+
+int fail(std::string_view message) {
+  write_shell_message(ShellStream::err, "zev: " + std::string(message) + "\n");
+  return kGrepError;
+}
+
+// Prints the list lines of the matches; false when the index cannot be read
+// or standard output takes no more.
+bool print_matches(const MatchSet& matches) {
+  BinaryFile index;
+  if (!index.open(kIndexFileName, OpenMode::read)) return false;
+  std::string out;
+  IndexRecord record;
+  for (uint32_t i = matches.first_from(0); i != kNoMatch; i = matches.next_after(i)) {
+    if (!read_record(index, i, record)) return false;
+    out += neutralize_controls(format_list_line(record));
+    out += '\n';
+    if (out.size() >= kOutputPiece) {
+      if (!write_shell_message(ShellStream::out, out)) return false;
+      out.clear();
+    }
+  }
+  return write_shell_message(ShellStream::out, out);
+}
+
+int search_index(const std::string& log_path, const CommandLine& command_line, const Settings& settings) {
+  SearchPattern pattern;
+  std::string_view problem = read_typed_pattern(*command_line.grep_pattern, terminal_charset(), pattern);
+  if (!problem.empty()) return fail(problem);
+
+  ListBounds bounds;
+  ScanOutcome outcome = scan_log(log_path, settings.vsize, bounds);
+  if (outcome == ScanOutcome::no_entries) return kGrepNoMatch;
+  std::string message = scan_failure_message(outcome);
+  if (!message.empty()) return fail(message.substr(0, message.size() - 1));
+  if (settings.thread_off == 0) thread_index_file(kIndexFileName, kTreeFileName);
+
+  EntrySearch search(log_path, kIndexFileName);
+  MatchSet matches;
+  if (!search.search(pattern, matches)) return fail(sjis::kLogNotFound);
+  if (!print_matches(matches)) return kGrepError;
+  return matches.count() > 0 ? kGrepMatched : kGrepNoMatch;
+}
+
+}  // namespace
+
+int run_grep(const CommandLine& command_line) {
+  Settings settings;
+  load_config(settings, command_line.program.c_str(), command_line.config_path);
+  MessageConsole console;
+  const LogSource log = prepare_log_source(command_line.log_path, console);
+  int status = search_index(log.path, command_line, settings);
+  remove_log_copy(log);
+  // Removed whatever the outcome, so a script leaves nothing behind; a
+  // missing file (the log could not be opened) is no failure.
+  std::error_code ignored;
+  if (std::remove(kIndexFileName) != 0 && std::filesystem::exists(kIndexFileName, ignored)) return kGrepError;
+  return status;
+}
+
+}  // namespace zev
