@@ -6,6 +6,7 @@
 
 #include "app/log_source.h"
 #include "app/scan_stage.h"
+#include "config/load_config.h"
 #include "config/settings.h"
 #include "index/entry_search.h"
 #include "index/index_file.h"
