@@ -1,6 +1,5 @@
 #include "app/driver.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/log_source.h"
@@ -36,7 +35,7 @@ int run_program(const CommandLine& command_line, Console& console) {
   console.clear_screen();
   console.flush();
   remove_log_copy(log);
-  return std::remove(kIndexFileName) == 0 ? 0 : kStatusIndexLeft;
+  return remove_index_file() ? 0 : kStatusIndexLeft;
 }
 
 }  // namespace zev

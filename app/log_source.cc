@@ -1,12 +1,13 @@
 #include "app/log_source.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "app/scan_progress.h"
 #include "index/log_charset.h"
 #include "index/log_conversion.h"
 #include "platform/binary_file.h"
+#include "platform/file_identity.h"
+#include "platform/run_files.h"
 #include "platform/sjis_texts.h"
 #include "platform/temp_file.h"
 
@@ -36,6 +37,11 @@ void say_converted(Console& console, LogCharset charset, size_t replaced) {
   console.flush();
 }
 
+void discard_copy(const std::string& path) {
+  remove_name(path);
+  forget_run_file(path);
+}
+
 }  // namespace
 
 LogSource prepare_log_source(const std::string& log_path, Console& console, uint64_t percent_from_size) {
@@ -45,6 +51,11 @@ LogSource prepare_log_source(const std::string& log_path, Console& console, uint
 
   BinaryFile copy;
   std::string copy_path = create_private_file(copy, kLogCopyPrefix, ".log");
+  // Removed on every way out: the copy holds the user's log.
+  if (!copy_path.empty() && !register_run_file(copy_path, RemoveAt::every_end)) {
+    discard_copy(copy_path);
+    copy_path.clear();
+  }
   if (copy_path.empty()) {
     console.write_text(std::string(sjis::kLogNotConverted) + "\n");
     return source;
@@ -52,7 +63,7 @@ LogSource prepare_log_source(const std::string& log_path, Console& console, uint
   ScanProgress progress(console, percent_from_size, ProgressLine{sjis::kConvertingLog, false});
   LogCopyResult result = copy_log_as_shift_jis(log_path, charset, copy, &progress);
   if (result.outcome != LogCopyOutcome::copied) {
-    std::remove(copy_path.c_str());
+    discard_copy(copy_path);
     console.write_text(std::string(sjis::kLogNotConverted) + "\n");
     return source;
   }
@@ -62,7 +73,7 @@ LogSource prepare_log_source(const std::string& log_path, Console& console, uint
 }
 
 void remove_log_copy(const LogSource& source) {
-  if (!source.copy_path.empty()) std::remove(source.copy_path.c_str());
+  if (!source.copy_path.empty()) discard_copy(source.copy_path);
 }
 
 }  // namespace zev

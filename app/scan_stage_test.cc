@@ -64,6 +64,8 @@ TEST_F(ScanStage, CompleteAndStoppedScansReturn) {
 TEST(ScanFailureMessage, EachFatalOutcomeHasItsMessage) {
   EXPECT_EQ(scan_failure_message(ScanOutcome::log_not_found), std::string(sjis::kLogNotFound) + "\n");
   EXPECT_EQ(scan_failure_message(ScanOutcome::index_not_created), std::string(sjis::kIndexOpenFailed) + "\n");
+  EXPECT_EQ(scan_failure_message(ScanOutcome::directory_in_use), std::string(sjis::kDirectoryInUse) + "\n");
+  EXPECT_EQ(scan_failure_message(ScanOutcome::log_is_index), std::string(sjis::kLogIsIndex) + "\n");
   EXPECT_EQ(scan_failure_message(ScanOutcome::log_too_large), std::string(sjis::kLogTooLarge) + "\n");
   EXPECT_EQ(scan_failure_message(ScanOutcome::no_entries), std::string(sjis::kNoArticles) + "\n");
   EXPECT_EQ(scan_failure_message(ScanOutcome::complete), "");

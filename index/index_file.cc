@@ -1,6 +1,28 @@
 #include "index/index_file.h"
 
+#include "platform/directory_lock.h"
+#include "platform/run_files.h"
+
 namespace zev {
+
+IndexCreation create_index_file(BinaryFile& index, const FileIdentity& log) {
+  // Without a lock on this file system the run goes on as it always did.
+  if (lock_working_directory() == DirectoryLock::busy) return IndexCreation::directory_in_use;
+  FileIdentity existing;
+  if (identity_of_path(kIndexFileName, existing) && existing == log) return IndexCreation::same_as_log;
+  if (!register_run_file(kIndexFileName, RemoveAt::signal)) return IndexCreation::failed;
+  // The name is this run's now: whatever stands under it is left over.
+  remove_name(kIndexFileName);
+  if (index.open(kIndexFileName, OpenMode::create_private)) return IndexCreation::created;
+  forget_run_file(kIndexFileName);
+  return IndexCreation::failed;
+}
+
+bool remove_index_file() {
+  const bool removed = remove_name(kIndexFileName);
+  if (removed) forget_run_file(kIndexFileName);
+  return removed;
+}
 
 bool append_record(BinaryFile& file, const IndexRecord& record) {
   unsigned char bytes[kRecordSize];

@@ -204,7 +204,14 @@ ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bo
   if (log_path.empty() || !s.log.open(log_path)) return ScanOutcome::log_not_found;
   uint64_t size = s.log.size();
   if (size > kLargestLog) return ScanOutcome::log_too_large;
-  if (!s.index.open(kIndexFileName, OpenMode::create)) return ScanOutcome::index_not_created;
+  FileIdentity log_identity;
+  if (!s.log.identity(log_identity)) return ScanOutcome::log_not_found;
+  switch (create_index_file(s.index, log_identity)) {
+    case IndexCreation::created: break;
+    case IndexCreation::directory_in_use: return ScanOutcome::directory_in_use;
+    case IndexCreation::same_as_log: return ScanOutcome::log_is_index;
+    case IndexCreation::failed: return ScanOutcome::index_not_created;
+  }
 
   if (listener) listener->scan_started(size);
   ProgressReport progress(listener);

@@ -29,6 +29,8 @@ enum class ScanOutcome {
   log_not_found,      // the log cannot be opened for reading; nothing created
   log_too_large,      // the log is beyond 32-bit positions; nothing created
   index_not_created,  // zev_temp.idx cannot be created
+  directory_in_use,   // another ZEV works in this directory; nothing created or changed
+  log_is_index,       // the log is zev_temp.idx itself; nothing created or changed
   no_entries,         // the log holds no entry; zev_temp.idx stays, empty
 };
 

@@ -1,6 +1,14 @@
 #include "index/log_scanner.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -265,6 +273,63 @@ TEST_F(LogScannerTest, FatalOpenFailuresCreateNothing) {
   EXPECT_EQ(listener.calls, "");  // their messages come before anything of the scan
 }
 
+// Whatever stands under the index's name is replaced by a new private file,
+// never opened: a planted link leads nowhere, a pipe does not hang the scan.
+TEST_F(LogScannerTest, PlantedIndexNamesAreReplacedUnopened) {
+  const std::string log = header(1, "0" + kGyou) + "---\n";
+  write_file("victim", "keep");
+  const std::function<void()> plants[] = {
+      [] { std::filesystem::create_symlink("victim", kIndexFileName); },
+      [] { std::filesystem::create_symlink("nowhere", kIndexFileName); },
+      [] { ASSERT_EQ(0, ::mkfifo(kIndexFileName, 0600)); },
+      [] { write_file(kIndexFileName, std::string(1000, 'x')); },  // an earlier run's
+  };
+  for (const auto& plant : plants) {
+    std::filesystem::remove(kIndexFileName);
+    plant();
+    ASSERT_EQ(scan(log), ScanOutcome::complete);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(kIndexFileName)));
+    EXPECT_EQ(std::filesystem::file_size(kIndexFileName), kRecordSize);
+    EXPECT_EQ(std::filesystem::status(kIndexFileName).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
+  EXPECT_EQ(read_file("victim"), "keep");
+  EXPECT_FALSE(std::filesystem::exists("nowhere"));
+}
+
+// zev zev_temp.idx, or a log reached by another name of the index's file:
+// emptying the index would empty the log.
+TEST_F(LogScannerTest, LogThatIsTheIndexIsRefusedUntouched) {
+  const std::string log = header(1, "0" + kGyou) + "---\n";
+  write_file("log.txt", log);
+  const std::function<void()> names[] = {
+      [] { std::filesystem::create_hard_link("log.txt", kIndexFileName); },
+      [] { std::filesystem::create_symlink("log.txt", kIndexFileName); },
+  };
+  for (const auto& name : names) {
+    std::filesystem::remove(kIndexFileName);
+    name();
+    EXPECT_EQ(scan_log(kIndexFileName, 23, bounds, &listener), ScanOutcome::log_is_index);
+    EXPECT_EQ(scan_log("log.txt", 23, bounds, &listener), ScanOutcome::log_is_index);
+    EXPECT_EQ(read_file(kIndexFileName), log);
+    EXPECT_EQ(read_file("log.txt"), log);
+  }
+  EXPECT_EQ(listener.calls, "") << "refused before the scan starts";
+}
+
+// A second ZEV in the directory (its lock stood for by a second open file
+// here) creates and empties nothing of the first one's.
+TEST_F(LogScannerTest, DirectoryInUseTouchesNothing) {
+  write_file(kIndexFileName, "first run's index");
+  int other = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(0, ::flock(other, LOCK_EX | LOCK_NB));
+  EXPECT_EQ(scan(header(1, "0" + kGyou) + "---\n"), ScanOutcome::directory_in_use);
+  ::close(other);
+  EXPECT_EQ(read_file(kIndexFileName), "first run's index");
+  EXPECT_EQ(listener.calls, "") << "refused before the scan starts";
+}
+
 TEST_F(LogScannerTest, LogBeyondFourGibIsRefusedBeforeAnythingIsCreated) {
   write_file("huge.log", header(1, "0" + kGyou));
   std::filesystem::resize_file("huge.log", (uint64_t{1} << 32) + 1);  // sparse: nothing is read
@@ -274,9 +339,17 @@ TEST_F(LogScannerTest, LogBeyondFourGibIsRefusedBeforeAnythingIsCreated) {
 }
 
 TEST_F(LogScannerTest, FailedIndexWriteStopsTheScan) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  std::filesystem::create_symlink("/dev/full", kIndexFileName);
-  EXPECT_EQ(scan(header(1, "0" + kGyou) + "---\n"), ScanOutcome::stopped);
+  // Files may grow to 100 bytes only, as on a full disk: the record's write fails.
+  rlimit saved;
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 100;
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+  const ScanOutcome outcome = scan(header(1, "0" + kGyou) + "---\n");
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(outcome, ScanOutcome::stopped);
   EXPECT_EQ(bounds.last_index, 0u);
 }
 

@@ -27,19 +27,25 @@ BinaryFile::~BinaryFile() { close(); }
 bool BinaryFile::open(const std::string& path, OpenMode mode) {
   close();
   int flags = O_CLOEXEC;
+  mode_t permissions = 0666;
   switch (mode) {
     case OpenMode::read: flags |= O_RDONLY; break;
     case OpenMode::create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case OpenMode::read_write: flags |= O_RDWR; break;
-    case OpenMode::read_write_create: flags |= O_RDWR | O_CREAT; break;
-    case OpenMode::create_private: flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; break;
+    case OpenMode::create_private:
+      flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+      permissions = 0600;
+      break;
+    case OpenMode::create_shared: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
   }
-  fd_ = ::open(path.c_str(), flags, mode == OpenMode::create_private ? 0600 : 0666);
+  fd_ = ::open(path.c_str(), flags, permissions);
   position_ = fd_position_ = 0;
   write_failed_ = false;
   read_length_ = write_length_ = 0;
   return fd_ >= 0;
 }
+
+bool BinaryFile::identity(FileIdentity& id) const { return fd_ >= 0 && identity_of_descriptor(fd_, id); }
 
 bool BinaryFile::close() {
   if (fd_ < 0) return true;

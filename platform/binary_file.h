@@ -7,15 +7,20 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_identity.h"
+
 namespace zev {
 
 enum class OpenMode {
   read,               // existing file, reading only
   create,             // created, or emptied when it exists; writing only
   read_write,         // existing file, reading and writing, contents kept
-  read_write_create,  // as read_write, created empty when it does not exist
-  create_private,     // a new file only this user can open; writing only. Refused
-                      // when the name exists, also as a symbolic link
+  // A new file, reading and writing, that only this user may open (0600).
+  // Fails when the name exists in any form, a symlink (even a dangling one)
+  // included, so nothing is ever written through a planted link.
+  create_private,
+  // As create_private, with the permissions the user's umask leaves.
+  create_shared,
 };
 
 // A file handle with buffered reads and writes. Every call reports failure
@@ -56,6 +61,8 @@ class BinaryFile {
   uint64_t size();
   // Cuts or extends the file to length bytes; the position is kept.
   bool truncate(uint64_t length);
+  // Which file is open; false when none is or the system refuses.
+  bool identity(FileIdentity& id) const;
 
  private:
   bool system_read_at(uint64_t at, char* data, size_t n, size_t& got);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -64,8 +65,10 @@ TEST_F(BinaryFileTest, OpenModes) {
       {OpenMode::create, true, true, ""},
       {OpenMode::read_write, false, false, ""},
       {OpenMode::read_write, true, true, "old"},
-      {OpenMode::read_write_create, false, true, ""},
-      {OpenMode::read_write_create, true, true, "old"},
+      {OpenMode::create_private, false, true, ""},
+      {OpenMode::create_private, true, false, "old"},
+      {OpenMode::create_shared, false, true, ""},
+      {OpenMode::create_shared, true, false, "old"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(path("m"));
@@ -73,7 +76,7 @@ TEST_F(BinaryFileTest, OpenModes) {
     BinaryFile f;
     EXPECT_EQ(f.open(path("m"), c.mode), c.opens) << static_cast<int>(c.mode) << " " << c.exists;
     EXPECT_TRUE(f.close());
-    if (c.opens) {
+    if (c.opens || c.exists) {
       EXPECT_EQ(slurp(path("m")), c.contents_after) << static_cast<int>(c.mode);
     } else {
       EXPECT_FALSE(std::filesystem::exists(path("m")));
@@ -84,6 +87,31 @@ TEST_F(BinaryFileTest, OpenModes) {
   EXPECT_FALSE(ro.write("x", 1) && ro.flush()) << "a read-only file takes no writes";
 }
 
+// A name planted as a symlink, dangling or not, is never written through,
+// and a file made new is this user's alone unless asked otherwise.
+TEST_F(BinaryFileTest, NewFilesAreNeverMadeThroughALink) {
+  put(path("victim"), "keep");
+  ASSERT_EQ(0, ::symlink(path("victim").c_str(), path("link").c_str()));
+  ASSERT_EQ(0, ::symlink(path("nothing").c_str(), path("dangling").c_str()));
+  for (OpenMode mode : {OpenMode::create_private, OpenMode::create_shared}) {
+    BinaryFile f;
+    EXPECT_FALSE(f.open(path("link"), mode));
+    EXPECT_FALSE(f.open(path("dangling"), mode));
+  }
+  EXPECT_EQ(slurp(path("victim")), "keep");
+  EXPECT_FALSE(std::filesystem::exists(path("nothing")));
+
+  const mode_t old_mask = ::umask(022);
+  BinaryFile priv, shared;
+  ASSERT_TRUE(priv.open(path("private"), OpenMode::create_private));
+  ASSERT_TRUE(shared.open(path("shared"), OpenMode::create_shared));
+  ::umask(old_mask);
+  using std::filesystem::perms;
+  EXPECT_EQ(std::filesystem::status(path("private")).permissions(), perms::owner_read | perms::owner_write);
+  EXPECT_EQ(std::filesystem::status(path("shared")).permissions(),
+            perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+}
+
 // Random reads, writes, seeks, truncations and flushes, in sizes around
 // the buffer sizes, against a plain string: every read sees every earlier
 // write, positions are always the logical ones, and the file ends equal.
@@ -91,7 +119,7 @@ TEST_F(BinaryFileTest, BufferedAccessMatchesPlainModel) {
   std::mt19937 rng(254);
   std::string model;
   BinaryFile f;
-  ASSERT_TRUE(f.open(path("r"), OpenMode::read_write_create));
+  ASSERT_TRUE(f.open(path("r"), OpenMode::create_private));
   uint64_t pos = 0;
   const size_t sizes[] = {1, 254, 4095, 4097, 65535, 65536, 70000};
   const size_t write_buffer_sizes[] = {(size_t{1} << 20) - 1, size_t{1} << 20, (size_t{1} << 20) + 1};

@@ -1,5 +1,6 @@
 #include "platform/command_runner.h"
 
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -11,6 +12,9 @@ extern char** environ;
 namespace zev {
 
 namespace {
+
+// The shell of the command that is running, for the fatal-signal handler.
+volatile sig_atomic_t g_running_pid = 0;
 
 // Ignores SIGINT and SIGQUIT for as long as it lives, then puts back
 // whatever handled them before.
@@ -47,7 +51,16 @@ bool run_shell_command(const std::string& command_line) {
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  // A signal that ends the program must find the command's pid noted:
+  // none is handled between the spawn and the note. The command starts
+  // with the mask as it was.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &ending, &before);
+  posix_spawnattr_setsigmask(&attr, &before);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   char sh[] = "sh";
   char dash_c[] = "-c";
@@ -56,13 +69,18 @@ bool run_shell_command(const std::string& command_line) {
   pid_t pid = 0;
   int err = posix_spawn(&pid, "/bin/sh", nullptr, &attr, argv, environ);
   posix_spawnattr_destroy(&attr);
+  if (err == 0) g_running_pid = pid;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (err != 0) return false;
 
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) break;
   }
+  g_running_pid = 0;
   return true;
 }
+
+pid_t running_command_pid() { return static_cast<pid_t>(g_running_pid); }
 
 }  // namespace zev

@@ -1,6 +1,8 @@
 // Runs a command line through the POSIX command interpreter.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace zev {
@@ -11,5 +13,9 @@ namespace zev {
 // its mode. Returns false when the shell could not be started; the
 // command's own exit status is not reported.
 bool run_shell_command(const std::string& command_line);
+
+// The process id of the shell of the command running now, or 0. Safe to
+// call from a signal handler.
+pid_t running_command_pid();
 
 }  // namespace zev

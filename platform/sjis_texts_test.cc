@@ -25,6 +25,8 @@ TEST(SjisTexts, MatchTheirReadableForms) {
       {sjis::kScanning, "ログファイルを解析中です...."},
       {sjis::kNoArticles, "このログにはASAHIネットのアーティクルは含まれていません"},
       {sjis::kLogTooLarge, "ログファイルが大きすぎます（4GiBまで）"},
+      {sjis::kDirectoryInUse, "別のZEVがこのディレクトリを使用中です"},
+      {sjis::kLogIsIndex, "ログファイルがindexファイルと同じです"},
       {sjis::kThreading, "スレッド作成中..."},
       {sjis::kTempOpenFailed, "テンポラリーファイルがオープンできません"},
       {sjis::kPadOpenFailed, "PADファイルがオープンできません"},

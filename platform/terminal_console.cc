@@ -8,6 +8,7 @@
 
 #include "platform/command_runner.h"
 #include "platform/display_charset.h"
+#include "platform/fatal_signals.h"
 #include "platform/fd_byte_source.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_events.h"
@@ -66,8 +67,8 @@ void restore_at_exit() {
 TerminalConsole::TerminalConsole(const ConsoleSetup& setup)
     : output_fd_(setup.output_fd), is_tty_(save_user_mode(setup.input_fd)), input_(setup.input_fd) {
   out_.reserve(kFlushAt);
+  install_fatal_signal_handlers();
   if (is_tty_) {
-    install_restore_on_signals();
     install_stop_handler();
     input_.set_wake_fd(install_terminal_event_handlers());
   }

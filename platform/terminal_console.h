@@ -22,9 +22,10 @@ struct ConsoleSetup {
 // Opens a console as setup says. When input_fd is a terminal, its mode is
 // saved, keys are read raw from the first read_key on (and while probing
 // the terminal at start), and the saved mode is put back by restore(),
-// fatal_exit, exit(), SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE and around every
-// command. Otherwise nothing is put in raw mode and keys are read from the
-// input as bytes; end of input reads as ESC.
+// fatal_exit, exit(), the signals that end the program (fatal_signals.h,
+// installed here for every console) and around every command. Otherwise
+// nothing is put in raw mode and keys are read from the input as bytes; end
+// of input reads as ESC.
 std::unique_ptr<Console> open_console(const ConsoleSetup& setup);
 
 // The console on standard input and output, in the terminal's charset.

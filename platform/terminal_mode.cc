@@ -20,9 +20,6 @@ volatile sig_atomic_t g_alternate = 0;
 constexpr char kEnterAlternate[] = "\x1b[?1049h";
 constexpr char kLeaveAlternate[] = "\x1b[?1049l";
 
-// SIGPIPE too: output into a closed pipe must not leave the keyboard raw.
-constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE};
-
 // Async-signal-safe: write.
 void write_sequence(const char* s, size_t n) {
   while (n > 0) {
@@ -37,22 +34,6 @@ void write_sequence(const char* s, size_t n) {
 template <size_t N>
 void write_sequence(const char (&s)[N]) {
   write_sequence(s, N - 1);
-}
-
-// Async-signal-safe: the user's screen and mode, the flags left as they are.
-void put_back_user_terminal() {
-  if (g_alternate) write_sequence(kLeaveAlternate);
-  if (g_saved) tcsetattr(g_fd, TCSANOW, &g_user_mode);
-}
-
-// Only async-signal-safe calls: write, tcsetattr, sigaction, raise.
-void restore_and_die(int sig) {
-  put_back_user_terminal();
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  raise(sig);  // delivered, with the default action, once this handler returns
 }
 
 termios raw_mode() {
@@ -109,17 +90,10 @@ void restore_user_mode() {
 
 bool raw_mode_active() { return g_raw != 0; }
 
-void install_restore_on_signals() {
-  struct sigaction action {};
-  action.sa_handler = restore_and_die;
-  sigfillset(&action.sa_mask);
-  for (int sig : kRestoreSignals) {
-    struct sigaction old {};
-    sigaction(sig, nullptr, &old);
-    // A signal the user's shell ignores (nohup, background jobs) stays ignored.
-    if (old.sa_handler == SIG_IGN) continue;
-    sigaction(sig, &action, nullptr);
-  }
+// Async-signal-safe (write, tcsetattr): the flags are left as they are.
+void put_back_user_terminal() {
+  if (g_alternate) write_sequence(kLeaveAlternate);
+  if (g_saved) tcsetattr(g_fd, TCSANOW, &g_user_mode);
 }
 
 void enter_alternate_screen(int output_fd) {

@@ -19,9 +19,9 @@ void restore_user_mode();
 // True while enter_raw_mode is in effect.
 bool raw_mode_active();
 
-// SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGPIPE put the user's mode and
-// screen back first and then end the program as the signal would have.
-void install_restore_on_signals();
+// Puts the user's screen and mode back at once, from a signal handler: only
+// async-signal-safe calls.
+void put_back_user_terminal();
 
 // Switches the terminal on output_fd to its alternate screen (ESC [?1049h),
 // so that the user's own screen comes back when it is left.

@@ -192,6 +192,8 @@ uint64_t TextReader::size() const {
   return static_cast<uint64_t>(st.st_size);
 }
 
+bool TextReader::identity(FileIdentity& id) const { return fd_ >= 0 && identity_of_descriptor(fd_, id); }
+
 bool write_text_mode(BinaryFile& file, std::string_view bytes) {
   size_t start = 0;
   while (start < bytes.size()) {

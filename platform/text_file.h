@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/binary_file.h"
+#include "platform/file_identity.h"
 
 namespace zev {
 
@@ -60,6 +61,8 @@ class TextReader {
   bool seek(uint64_t position);
   // Size of the file in bytes, as the system reports it.
   uint64_t size() const;
+  // Which file is open; false when none is or the system refuses.
+  bool identity(FileIdentity& id) const;
 
  private:
   bool fill();

@@ -22,9 +22,11 @@ struct PadState {
   std::string overwritten;  // the old bytes from text_end to length
 };
 
+// An existing PADFILE is appended to, also through a symlink; a missing one
+// is made new, never through a dangling link.
 bool open_padfile(BinaryFile& pad, const std::string& path, PadState& state) {
   if (pad.open(path, OpenMode::read_write)) return true;
-  state.created = pad.open(path, OpenMode::read_write_create);
+  state.created = pad.open(path, OpenMode::create_shared);
   return state.created;
 }
 

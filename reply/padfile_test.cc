@@ -34,6 +34,22 @@ class PadfileTest : public ::testing::Test {
   fs::path dir_{tmp_.path()};
 };
 
+// A PADFILE kept elsewhere behind a symlink is appended to; a dangling link
+// creates nothing where it points.
+TEST_F(PadfileTest, SymlinkIsAppendedThroughButNeverCreatesItsTarget) {
+  write_file(text(), "my text\r\n");
+  const std::string target = (dir_ / "real-pad.txt").string();
+  write_file(target, "old\r\n");
+  ASSERT_EQ(0, ::symlink(target.c_str(), pad().c_str()));
+  EXPECT_EQ(append_to_padfile(pad(), "F\n", text(), "B\n"), PadfileResult::appended);
+  EXPECT_EQ(read_file(target), "old\r\nF\r\nmy text\r\nB\r\n");
+
+  fs::remove(target);
+  EXPECT_EQ(append_to_padfile(pad(), "F\n", text(), "B\n"), PadfileResult::failed);
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(fs::is_symlink(pad()));
+}
+
 TEST_F(PadfileTest, AppendsAtTheTextEnd) {
   const std::string added = "F\r\nmy text\r\n" + std::string(100, 'a') + "\r\nB\r\n";
   struct Case {

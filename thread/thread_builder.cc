@@ -8,6 +8,8 @@
 #include "index/index_file.h"
 #include "index/index_record.h"
 #include "platform/file_replace.h"
+#include "platform/run_files.h"
+#include "platform/temp_file.h"
 #include "platform/sjis_texts.h"
 #include "thread/thread_keys.h"
 #include "thread/thread_order.h"
@@ -23,7 +25,15 @@ bool copy_tail(BinaryFile& index, BinaryFile& tree, uint64_t from, uint64_t size
   return index.seek(from) && index.read_exact(tail.data(), tail.size()) && tree.write(tail.data(), tail.size());
 }
 
-bool write_tree(BinaryFile& index, const std::string& tree_path, const CopyPlan& plan) {
+void remove_tree(const std::string& path) {
+  std::remove(path.c_str());
+  forget_run_file(path);
+}
+
+// Writes the records in thread order into a new private file of a name no
+// one can foresee, beside tree_path; tree_path becomes that name. Nothing is
+// left on failure.
+bool write_tree(BinaryFile& index, std::string& tree_path, const CopyPlan& plan) {
   const uint64_t size = index.size();
   const uint64_t count = size / kRecordSize;
   if (count > std::numeric_limits<uint32_t>::max()) return false;
@@ -31,16 +41,18 @@ bool write_tree(BinaryFile& index, const std::string& tree_path, const CopyPlan&
   if (!read_thread_keys(index, static_cast<uint32_t>(count), keys)) return false;
   ThreadOrder order = order_threads(std::move(keys));
 
-  // A leftover of that name is replaced, never written through.
-  std::remove(tree_path.c_str());
   BinaryFile tree;
-  if (!tree.open(tree_path, OpenMode::read_write_create)) return false;
-  // Emptied only when the remove above failed: truncating makes some file
-  // systems write the whole file out at close.
-  const bool written = (tree.size() == 0 || tree.truncate(0)) && copy_in_order(index, tree, std::move(order), plan) &&
-                       copy_tail(index, tree, count * kRecordSize, size);
+  tree_path = create_private_file(tree, tree_path + ".", "");
+  if (tree_path.empty()) return false;
+  if (!register_run_file(tree_path, RemoveAt::signal)) {
+    tree.close();
+    std::remove(tree_path.c_str());
+    return false;
+  }
+  const bool written =
+      copy_in_order(index, tree, std::move(order), plan) && copy_tail(index, tree, count * kRecordSize, size);
   if (tree.close() && written) return true;
-  std::remove(tree_path.c_str());
+  remove_tree(tree_path);
   return false;
 }
 
@@ -51,14 +63,14 @@ bool thread_index_file(const std::string& index_path, const std::string& tree_pa
   if (!index.open(index_path, OpenMode::read)) return false;
   // Without a whole record there is nothing to order; the file stays as it is.
   if (index.size() < kRecordSize) return true;
-  const bool written = write_tree(index, tree_path, plan);
+  std::string made = tree_path;
+  const bool written = write_tree(index, made, plan);
   index.close();
   if (!written) return false;
-  if (!replace_file(tree_path, index_path)) {
-    std::remove(tree_path.c_str());
-    return false;
-  }
-  return true;
+  const bool replaced = replace_file(made, index_path);
+  if (!replaced) std::remove(made.c_str());
+  forget_run_file(made);
+  return replaced;
 }
 
 bool thread_index_file(const std::string& index_path, const std::string& tree_path) {

@@ -13,10 +13,12 @@ namespace zev {
 // directory in thread order. On any failure the index stays as it was.
 void build_threads(Console& console);
 
-// Writes the records of index_path in thread order to tree_path, then puts
-// tree_path in the place of index_path in one step. Returns false, with
-// index_path untouched and tree_path removed, when anything fails. Bytes
-// after the last whole record are no record: they follow it unchanged.
+// Writes the records of index_path in thread order to a new private file
+// named tree_path and six more characters (never through a file or link
+// planted under a name known in advance), then puts it in the place of
+// index_path in one step. Returns false, with index_path untouched and the
+// new file removed, when anything fails. Bytes after the last whole record
+// are no record: they follow it unchanged.
 bool thread_index_file(const std::string& index_path, const std::string& tree_path);
 
 // As above, with the copy planned as given.

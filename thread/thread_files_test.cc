@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <set>
 
 #include "index/index_file.h"
 #include "platform/scripted_console.h"
@@ -25,6 +27,17 @@ class ThreadFilesTest : public ::testing::Test {
   }
   std::string index_path() const { return dir_.file("zev_temp.idx"); }
   std::string tree_path() const { return dir_.file("tree.idx"); }
+  // The names in the directory besides the index and the given ones: what
+  // the builder left behind.
+  std::string leftovers(std::set<std::string> known = {}) const {
+    known.insert("zev_temp.idx");
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (known.count(name) == 0) names += name + " ";
+    }
+    return names;
+  }
 
   TempDir dir_;
   std::string original_;
@@ -34,7 +47,7 @@ TEST_F(ThreadFilesTest, VanishedIndexCreatesNothing) {
   std::remove(index_path().c_str());
   EXPECT_FALSE(thread_index_file(index_path(), tree_path()));
   EXPECT_FALSE(file_exists(index_path()));
-  EXPECT_FALSE(file_exists(tree_path()));
+  EXPECT_EQ(leftovers(), "");
 }
 
 TEST_F(ThreadFilesTest, TreeThatCannotBeCreatedLeavesIndexWhole) {
@@ -48,7 +61,7 @@ TEST_F(ThreadFilesTest, ReadOnlyDirectoryLeavesIndexWhole) {
   EXPECT_FALSE(thread_index_file(index_path(), tree_path()));
   ::chmod(dir_.path().c_str(), 0755);
   EXPECT_EQ(read_file(index_path()), original_);
-  EXPECT_FALSE(file_exists(tree_path()));
+  EXPECT_EQ(leftovers(), "");
 }
 
 TEST_F(ThreadFilesTest, FailedWriteRemovesPartialTreeAndLeavesIndexWhole) {
@@ -68,7 +81,7 @@ TEST_F(ThreadFilesTest, FailedWriteRemovesPartialTreeAndLeavesIndexWhole) {
   std::signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(threaded);
   EXPECT_EQ(read_file(index_path()), before);
-  EXPECT_FALSE(file_exists(tree_path()));
+  EXPECT_EQ(leftovers(), "");
 }
 
 TEST_F(ThreadFilesTest, PartialLastRecordIsKeptAfterTheThreadedRecords) {
@@ -85,16 +98,25 @@ TEST_F(ThreadFilesTest, IndexWithoutAWholeRecordStaysAsItIs) {
   write_file(index_path(), "short");
   EXPECT_TRUE(thread_index_file(index_path(), tree_path()));
   EXPECT_EQ(read_file(index_path()), "short");
-  EXPECT_FALSE(file_exists(tree_path()));
+  EXPECT_EQ(leftovers(), "");
 }
 
-TEST_F(ThreadFilesTest, LeftoverTreeIsReplacedNotWrittenThrough) {
+// The new order goes into a file of a name no one could plant beforehand;
+// whatever stands under the fixed name is neither written through nor
+// touched.
+TEST_F(ThreadFilesTest, PlantedTreeNameIsNeverWrittenThroughNorTouched) {
   const std::string elsewhere = dir_.file("elsewhere");
   write_file(elsewhere, "keep me");
   ASSERT_EQ(0, ::symlink(elsewhere.c_str(), tree_path().c_str()));
   ASSERT_TRUE(thread_index_file(index_path(), tree_path()));
   EXPECT_EQ(read_file(elsewhere), "keep me");
   EXPECT_EQ(describe_index(index_path()), "A 1(0) A 2(1) B 1(0)");
+  EXPECT_EQ(leftovers({"elsewhere", "tree.idx"}), "");
+  struct stat st;
+  ASSERT_EQ(0, ::lstat(tree_path().c_str(), &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(0, ::stat(index_path().c_str(), &st));
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the threaded index is private";
 }
 
 // Runs build_threads with the working directory set to dir.
@@ -111,7 +133,7 @@ TEST_F(ThreadFilesTest, BuildThreadsPrintsItsLineAndRewritesTheWorkingIndex) {
   build_threads_in(dir_.path(), console);
   EXPECT_EQ(console.output, std::string(sjis::kThreading) + "\n");
   EXPECT_EQ(describe_index(index_path()), "A 1(0) A 2(1) B 1(0)");
-  EXPECT_FALSE(file_exists(tree_path()));
+  EXPECT_EQ(leftovers(), "");
 }
 
 TEST_F(ThreadFilesTest, BuildThreadsWithoutAnIndexGoesOn) {
@@ -120,7 +142,7 @@ TEST_F(ThreadFilesTest, BuildThreadsWithoutAnIndexGoesOn) {
   build_threads_in(dir_.path(), console);
   EXPECT_EQ(console.output, std::string(sjis::kThreading) + "\n");
   EXPECT_FALSE(file_exists(index_path()));
-  EXPECT_FALSE(file_exists(tree_path()));
+  EXPECT_EQ(leftovers(), "");
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#include "platform/directory_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace zev {
+
+namespace {
+// Kept open for the rest of the run: closing it would drop the lock. Not
+// passed on to commands (close-on-exec), so an editor cannot keep it.
+int g_lock_fd = -1;
+
+// True when the lock held is on the working directory as it is now.
+bool holds_working_directory() {
+  struct stat held, now;
+  return g_lock_fd >= 0 && ::fstat(g_lock_fd, &held) == 0 && ::stat(".", &now) == 0 && held.st_dev == now.st_dev &&
+         held.st_ino == now.st_ino;
+}
+
+}  // namespace
+
+DirectoryLock lock_working_directory() {
+  if (holds_working_directory()) return DirectoryLock::held;
+  // The program never changes directory; tests do, and lock each anew.
+  if (g_lock_fd >= 0) ::close(g_lock_fd);
+  g_lock_fd = -1;
+  int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return DirectoryLock::unavailable;
+  int r;
+  do {
+    r = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  if (r == 0) {
+    g_lock_fd = fd;
+    return DirectoryLock::held;
+  }
+  const bool busy = errno == EWOULDBLOCK;
+  ::close(fd);
+  return busy ? DirectoryLock::busy : DirectoryLock::unavailable;
+}
+
+}  // namespace zev

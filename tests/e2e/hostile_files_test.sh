@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Hostile and careless file set-ups on the real binary: what stands under
+# the names ZEV uses, a second ZEV in the same directory, signals. For each:
+# nothing outside the run directory changes, a running first ZEV is
+# unharmed, the message, the exit status.
+set -uo pipefail
+: "${ZEV_BIN:?ZEV_BIN must name the zev binary}"
+: "${ZEV_LOGGEN:?ZEV_LOGGEN must name the log generator}"
+source "${ZEV_E2E_LIB:-$(dirname "$0")/lib.sh}"
+e2e_init
+unset VISUAL EDITOR
+
+banner="ASAHI-NET only LOG-Viewer 'ZEV' Ver0.21"
+scanning=$'\x83\x8d\x83\x4f\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x89\xf0\x90\xcd\x92\x86\x82\xc5\x82\xb7....'
+in_use=$'\x95\xca\x82\xccZEV\x82\xaa\x82\xb1\x82\xcc\x83\x66\x83\x42\x83\x8c\x83\x4e\x83\x67\x83\x8a\x82\xf0\x8e\x67\x97\x70\x92\x86\x82\xc5\x82\xb7'
+log_is_index=$'\x83\x8d\x83\x4f\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaaindex\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc6\x93\xaf\x82\xb6\x82\xc5\x82\xb7'
+
+"$ZEV_LOGGEN" --seed 3 --entries 40 -o "$E2E_DIR/sample.log" || { echo "zev-loggen failed" >&2; exit 1; }
+# Outside every run directory: must never change.
+printf 'victim\n' >"$E2E_DIR/victim"
+
+# new_case NAME: $run, a fresh run directory with the log and zev in it.
+new_case() {
+  case_name=$1
+  run=$E2E_DIR/$1
+  mkdir -p "$run"
+  cp "$ZEV_BIN" "$run/zev"
+  cp "$E2E_DIR/sample.log" "$run/sample.log"
+}
+
+# run_zev ARGS...: zev in $run with no terminal (the list ends at once);
+# output in $run/out, the status in $status, at most 20 s.
+run_zev() {
+  status=0
+  (cd "$run" && LANG=C LC_ALL=C timeout 20 ./zev "$@") </dev/null >"$run/out" 2>&1 || status=$?
+}
+
+# wait_list SESSION: waits (10 s at most) until a full list page is drawn.
+wait_list() {
+  local tries=200
+  while [ $tries -gt 0 ]; do
+    [ "$(e2e_capture "$1" 2>/dev/null | grep -c '[^ ]')" -ge 23 ] && return 0
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  e2e_fail "$1: the list was not drawn"
+  return 1
+}
+
+check() { e2e_check "$@"; }
+victim_unharmed() { check "$(cat "$E2E_DIR/victim")" = victim "$case_name: the file outside was changed"; }
+# expect_message TEXT: the output is the banner and TEXT, each on its own line.
+expect_message() {
+  printf '%s\n' "$banner" "$1" >"$run/expected"
+  cmp -s "$run/out" "$run/expected" || e2e_fail "$case_name: output $(od -c "$run/out" | head -3)"
+}
+
+# --- names planted where the index goes: replaced, never opened ---
+for plant in symlink dangling fifo stale; do
+  new_case "index_$plant"
+  case $plant in
+    symlink) ln -s ../victim "$run/zev_temp.idx" ;;
+    dangling) ln -s ../made-through-link "$run/zev_temp.idx" ;;
+    fifo) mkfifo "$run/zev_temp.idx" ;;
+    stale) printf 'left by a killed run' >"$run/zev_temp.idx" ;;
+  esac
+  run_zev sample.log
+  check "$status" = 0 "$case_name: status $status"
+  grep -aqF -- "$scanning" "$run/out" || e2e_fail "$case_name: no scan"
+  check ! -e "$run/zev_temp.idx" -a ! -L "$run/zev_temp.idx" "$case_name: index left"
+  check ! -e "$E2E_DIR/made-through-link" "$case_name: a file was made through the link"
+  victim_unharmed
+done
+
+# --- the log is the index: refused, the log as it was ---
+new_case log_is_index
+cp "$run/sample.log" "$run/zev_temp.idx"
+run_zev zev_temp.idx
+check "$status" = 1 "$case_name: status $status"
+expect_message "$log_is_index"
+cmp -s "$run/zev_temp.idx" "$run/sample.log" || e2e_fail "$case_name: the log was changed"
+
+# --- a second ZEV in the same directory ---
+new_case second
+E2E_CWD="$run" e2e_start first 80 24 ./zev sample.log
+wait_list first
+e2e_capture first >"$run/screen.before"
+before=$(md5sum <"$run/zev_temp.idx")
+run_zev sample.log
+check "$status" = 1 "$case_name: status $status"
+expect_message "$in_use"
+check "$(md5sum <"$run/zev_temp.idx")" = "$before" "$case_name: the first one's index was changed"
+# The first one goes on as before: a page down and back, then out.
+e2e_keys first d
+e2e_keys first s
+sleep 0.3
+check "$(e2e_capture first)" = "$(cat "$run/screen.before")" "$case_name: the first one's list changed"
+e2e_keys first q
+e2e_wait_exit first || e2e_fail "$case_name: the first one did not end"
+check "$(e2e_status first)" = 0 "$case_name: the first one ended with $(e2e_status first)"
+check ! -e "$run/zev_temp.idx" "$case_name: index left"
+# Once it has ended, the directory is free again.
+run_zev sample.log
+check "$status" = 0 "$case_name: after the first one, status $status"
+
+# --- SIGTERM: index gone, terminal restored, screen cleared ---
+new_case sigterm
+E2E_CWD="$run" e2e_start term 80 24 ./zev sample.log
+wait_list term
+pid=$(e2e_pid term)
+[ -n "$pid" ] && kill -TERM "$pid"
+e2e_wait_exit term || e2e_fail "$case_name: did not end"
+check "$(e2e_status term)" = 143 "$case_name: status $(e2e_status term), not death by SIGTERM"
+check ! -e "$run/zev_temp.idx" "$case_name: index left"
+check "$(e2e_stty_after term)" = "$(e2e_stty_before term)" "$case_name: terminal mode not restored"
+# Only the shell's "Terminated" may follow the cleared screen.
+check "$(e2e_capture term | grep -c '[^ ]')" -le 2 "$case_name: the list was left on the screen"
+
+# --- SIGTERM while the editor runs: passed on to it and waited for ---
+# Started as an interactive shell starts a job (its own process group); the
+# editor forks a child that must not outlive ZEV either. (Started from a
+# script, whose process group it shares, ZEV passes the signal to the
+# editor's shell only.)
+new_case sigterm_editor
+printf 'editor=./ed.sh\npadfile=pad.txt\n' >"$run/zev.cfg"
+printf '#!/bin/sh\nsleep 60 &\necho $! > sleep.pid\necho $$ > ed.pid\nwait\n' >"$run/ed.sh"
+chmod +x "$run/ed.sh"
+E2E_CWD="$run" e2e_start editor 80 24 bash -c 'set -m; ./zev sample.log; exit $?'
+wait_list editor
+e2e_keys editor Enter
+sleep 0.3
+e2e_keys editor p
+e2e_wait_file "$run/ed.pid" || e2e_fail "$case_name: the editor did not start"
+# ZEV among the pane's processes, however many shells stand between.
+zev=$(e2e_pid editor)
+while [ -n "$zev" ] && [ "$(ps -o comm= -p "$zev")" != zev ]; do
+  zev=$(ps -o pid= --ppid "$zev" | head -n 1 | tr -d ' ')
+done
+[ -n "$zev" ] && kill -TERM "$zev"
+e2e_wait_exit editor || e2e_fail "$case_name: did not end"
+check "$(e2e_status editor)" = 143 "$case_name: status $(e2e_status editor), not death by SIGTERM"
+running() { [ -n "$1" ] && ps -o stat= -p "$1" | grep -qv Z; }
+for p in "$(cat "$run/ed.pid")" "$(cat "$run/sleep.pid")"; do
+  if running "$p"; then
+    e2e_fail "$case_name: editor process $p outlived ZEV"
+    kill -KILL "$p"
+  fi
+done
+check ! -e "$run/zev_temp.idx" "$case_name: index left"
+check "$(e2e_stty_after editor)" = "$(e2e_stty_before editor)" "$case_name: terminal mode not restored"
+
+e2e_finish
