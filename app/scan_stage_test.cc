@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "index/scan_test_support.h"
+#include "platform/file_size_limit_for_test.h"
 #include "platform/scripted_console.h"
 #include "platform/sjis_texts.h"
 
@@ -53,10 +54,8 @@ TEST_F(ScanStage, CompleteAndStoppedScansReturn) {
   EXPECT_EQ(console.output, kScanning + "\n");
   EXPECT_EQ(bounds.last_page, 1u);
 
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  std::filesystem::remove(kIndexFileName);
-  std::filesystem::create_symlink("/dev/full", kIndexFileName);
   console.output.clear();
+  testing::FileSizeLimit limit(100);  // the index cannot take a record
   EXPECT_EQ(run_scan_stage("one.log", 1, bounds, console), 2);
   EXPECT_EQ(console.output, kScanning + "\n");
 }

@@ -2,11 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "index/scan_test_support.h"
+#include "platform/file_size_limit_for_test.h"
 #include "platform/sjis_texts.h"
 
 namespace zev {
@@ -339,16 +338,11 @@ TEST_F(LogScannerTest, LogBeyondFourGibIsRefusedBeforeAnythingIsCreated) {
 }
 
 TEST_F(LogScannerTest, FailedIndexWriteStopsTheScan) {
-  // Files may grow to 100 bytes only, as on a full disk: the record's write fails.
-  rlimit saved;
-  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 100;
-  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
-  const ScanOutcome outcome = scan(header(1, "0" + kGyou) + "---\n");
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old_handler);
+  ScanOutcome outcome;
+  {
+    testing::FileSizeLimit limit(100);  // less than a record
+    outcome = scan(header(1, "0" + kGyou) + "---\n");
+  }
   EXPECT_EQ(outcome, ScanOutcome::stopped);
   EXPECT_EQ(bounds.last_index, 0u);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_size_limit_for_test.h"
 #include "platform/temp_dir_for_test.h"
 
 namespace zev {
@@ -185,23 +186,6 @@ TEST_F(BinaryFileTest, BufferedAccessMatchesPlainModel) {
   EXPECT_TRUE(slurp(path("r")) == model);
 }
 
-// Restores the file-size limit and SIGXFSZ after a test that lowers them.
-struct FileSizeLimit {
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved);
-    old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lower = saved;
-    lower.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lower);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
-  }
-  rlimit saved{};
-  void (*old_handler)(int) = nullptr;
-};
-
 // A full disk or a file-size limit: the failure shows at the latest at
 // flush and close, and every write after it fails too.
 TEST_F(BinaryFileTest, WriteFailureIsReported) {
@@ -219,7 +203,7 @@ TEST_F(BinaryFileTest, WriteFailureIsReported) {
       std::string record(c.record, 'r');
       bool all_written = true;
       {
-        std::optional<FileSizeLimit> limit;
+        std::optional<testing::FileSizeLimit> limit;
         if (limited) limit.emplace(100000);
         for (int i = 0; i < 2000 && all_written; ++i) all_written = f.write(record.data(), record.size());
         EXPECT_FALSE(all_written && f.flush()) << c.name << " " << target;

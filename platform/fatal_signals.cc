@@ -16,6 +16,9 @@ namespace {
 
 // SIGPIPE too: output into a closed pipe must not leave the keyboard raw.
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE};
+constexpr char kClearScreen[] = "\x1b[2J";
+
+volatile sig_atomic_t g_screen_fd = -1;
 
 // The command runs in this process's group, as with system(). When that
 // group is this run's own job, the signal goes to the whole group, so that
@@ -36,6 +39,13 @@ void end_command(int sig, pid_t shell) {
 void end_on_signal(int sig) {
   const pid_t shell = running_command_pid();
   if (shell > 0) end_command(sig, shell);
+  // Cleared as at a normal end: ZEV's screen, or its editor's, is no use
+  // now. On the alternate screen, leaving it is enough.
+  const int screen = g_screen_fd;
+  if (screen >= 0 && !alternate_screen_active() && (shell > 0 || raw_mode_active())) {
+    ssize_t ignored = ::write(screen, kClearScreen, sizeof kClearScreen - 1);
+    (void)ignored;
+  }
   put_back_user_terminal();
   remove_run_files_for_signal();
   struct sigaction dfl {};
@@ -61,5 +71,7 @@ void install_fatal_signal_handlers() {
     sigaction(sig, &action, nullptr);
   }
 }
+
+void set_fatal_signal_screen(int output_fd) { g_screen_fd = output_fd; }
 
 }  // namespace zev

@@ -68,6 +68,7 @@ TerminalConsole::TerminalConsole(const ConsoleSetup& setup)
     : output_fd_(setup.output_fd), is_tty_(save_user_mode(setup.input_fd)), input_(setup.input_fd) {
   out_.reserve(kFlushAt);
   install_fatal_signal_handlers();
+  if (is_tty_ && isatty(output_fd_)) set_fatal_signal_screen(output_fd_);
   if (is_tty_) {
     install_stop_handler();
     input_.set_wake_fd(install_terminal_event_handlers());

@@ -1,14 +1,13 @@
 // How the builder treats its files: the one rename, and every way it can fail.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <set>
 
 #include "index/index_file.h"
+#include "platform/file_size_limit_for_test.h"
 #include "platform/scripted_console.h"
 #include "platform/sjis_texts.h"
 #include "thread/test_index_for_test.h"
@@ -69,16 +68,12 @@ TEST_F(ThreadFilesTest, FailedWriteRemovesPartialTreeAndLeavesIndexWhole) {
   for (size_t i = 0; i < many.size(); ++i) many[i].number = static_cast<uint16_t>(many.size() - i);
   write_test_index(index_path(), many);
   const std::string before = read_file(index_path());
-  // Files may grow to 100 records only; a larger write fails instead of killing us.
-  rlimit saved;
-  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
-  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 100 * kRecordSize;
-  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
-  const bool threaded = thread_index_file(index_path(), tree_path(), CopyPlan{16, 8 * kRecordSize});
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, old_handler);
+  bool threaded = false;
+  {
+    // Files may grow to 100 records only; a larger write fails instead of killing us.
+    testing::FileSizeLimit limit(100 * kRecordSize);
+    threaded = thread_index_file(index_path(), tree_path(), CopyPlan{16, 8 * kRecordSize});
+  }
   EXPECT_FALSE(threaded);
   EXPECT_EQ(read_file(index_path()), before);
   EXPECT_EQ(leftovers(), "");

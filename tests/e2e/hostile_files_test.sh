@@ -114,6 +114,7 @@ check "$(e2e_status term)" = 143 "$case_name: status $(e2e_status term), not dea
 check ! -e "$run/zev_temp.idx" "$case_name: index left"
 check "$(e2e_stty_after term)" = "$(e2e_stty_before term)" "$case_name: terminal mode not restored"
 # Only the shell's "Terminated" may follow the cleared screen.
+# Only the shell's "Terminated" may follow the cleared screen.
 check "$(e2e_capture term | grep -c '[^ ]')" -le 2 "$case_name: the list was left on the screen"
 
 # --- SIGTERM while the editor runs: passed on to it and waited for ---
