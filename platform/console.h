@@ -73,6 +73,10 @@ class Console {
   // True when the output goes to a terminal (not a file or a pipe).
   virtual bool output_is_terminal() const = 0;
 
+  // True when the terminal shows UTF-8, so that files handed to the user's
+  // editor are best given in UTF-8 too.
+  virtual bool shows_utf8() const { return false; }
+
   // Sends everything written so far to the terminal.
   virtual void flush() = 0;
 

@@ -1,6 +1,7 @@
 #include "platform/file_replace.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,12 @@ bool replace_file(const std::string& from, const std::string& to) {
   }
   if (errno != EINVAL && errno != ENOSYS && errno != ENOENT && errno != EOPNOTSUPP) return false;
   return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool copy_permissions(const std::string& model, const std::string& path) {
+  struct stat st {};
+  if (::stat(model.c_str(), &st) != 0) return false;
+  return ::chmod(path.c_str(), st.st_mode & 07777) == 0;
 }
 
 }  // namespace zev

@@ -11,4 +11,9 @@ namespace zev {
 // they were, when the system refuses.
 bool replace_file(const std::string& from, const std::string& to);
 
+// Gives the file at path the permission bits of the file at model, so that
+// a replacement keeps the mode of what it replaces. False when model does
+// not exist or the mode cannot be set.
+bool copy_permissions(const std::string& model, const std::string& path);
+
 }  // namespace zev

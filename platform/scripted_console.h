@@ -22,6 +22,7 @@ class ScriptedConsole : public Console {
   void run_command(const std::string& command_line) override;
   void restore() override { ++restores; }
   bool output_is_terminal() const override { return terminal; }
+  bool shows_utf8() const override { return utf8; }
 
   // Adds keys to the end of the script.
   void push_keys(const std::string& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
@@ -44,6 +45,7 @@ class ScriptedConsole : public Console {
   int restores = 0;
   int keys_read = 0;
   bool terminal = false;  // what output_is_terminal() answers
+  bool utf8 = false;      // what shows_utf8() answers
   bool alternate_screen = false;
 
  protected:

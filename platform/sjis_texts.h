@@ -142,4 +142,21 @@ inline constexpr std::string_view kMatchCountAt = "\x8c\x8f\x96\xda";
 // ［絞込み］
 inline constexpr std::string_view kLimitOnMark = "\x81\x6d\x8d\x69\x8d\x9e\x82\xdd\x81\x6e";
 
+// 行目はShift-JISにできません (follows a line number: the edited text holds a
+// character Shift-JIS cannot)
+inline constexpr std::string_view kLineNotShiftJis =
+    "\x8d\x73\x96\xda\x82\xcd" "Shift-JIS" "\x82\xc9\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
+// もう一度編集しますか？
+inline constexpr std::string_view kAskEditAgain =
+    "\x82\xe0\x82\xa4\x88\xea\x93\x78\x95\xd2\x8f\x57\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48";
+// 行目はUTF-8にすると変わります (follows a line number of the PADFILE)
+inline constexpr std::string_view kLineChangesInUtf8 =
+    "\x8d\x73\x96\xda\x82\xcd" "UTF-8" "\x82\xc9\x82\xb7\x82\xe9\x82\xc6\x95\xcf\x82\xed\x82\xe8\x82\xdc\x82\xb7";
+// PADFILEをUTF-8にできません
+inline constexpr std::string_view kPadfileNoUtf8Copy =
+    "PADFILE" "\x82\xf0" "UTF-8" "\x82\xc9\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
+// PADFILEをそのまま開きますか？
+inline constexpr std::string_view kAskOpenPadfileAsIs =
+    "PADFILE" "\x82\xf0\x82\xbb\x82\xcc\x82\xdc\x82\xdc\x8a\x4a\x82\xab\x82\xdc\x82\xb7\x82\xa9\x81\x48";
+
 }  // namespace zev::sjis

@@ -68,6 +68,11 @@ TEST(SjisTexts, MatchTheirReadableForms) {
       {sjis::kMatchCountOf, "件中"},
       {sjis::kMatchCountAt, "件目"},
       {sjis::kLimitOnMark, "［絞込み］"},
+      {sjis::kLineNotShiftJis, "行目はShift-JISにできません"},
+      {sjis::kAskEditAgain, "もう一度編集しますか？"},
+      {sjis::kLineChangesInUtf8, "行目はUTF-8にすると変わります"},
+      {sjis::kPadfileNoUtf8Copy, "PADFILEをUTF-8にできません"},
+      {sjis::kAskOpenPadfileAsIs, "PADFILEをそのまま開きますか？"},
   };
   for (const Case& c : cases) EXPECT_EQ(std::string(c.bytes), to_cp932(c.readable)) << c.readable;
 }

@@ -10,11 +10,12 @@
 
 namespace zev {
 
-std::string create_private_temp_file() {
+std::string create_private_temp_file(std::string_view stem) {
   const char* dir = std::getenv("TMPDIR");
   std::string pattern = (dir != nullptr && *dir != '\0') ? dir : "/tmp";
   if (pattern.back() != '/') pattern += '/';
-  pattern += "zev-reply-XXXXXX";
+  pattern += stem;
+  pattern += "-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());  // mode 0600

@@ -8,9 +8,10 @@
 
 namespace zev {
 
-// Creates a new empty file that only this user can open, under $TMPDIR (or
-// /tmp when that is unset or empty), and returns its path; empty on failure.
-std::string create_private_temp_file();
+// Creates a new empty file named stem-XXXXXX that only this user can open,
+// under $TMPDIR (or /tmp when that is unset or empty), and returns its path;
+// empty on failure.
+std::string create_private_temp_file(std::string_view stem = "zev-reply");
 
 // Creates a new file named prefix, six random letters or digits and suffix
 // (a prefix without a slash names the working directory), that only this

@@ -38,6 +38,7 @@ class TerminalConsole final : public Console {
   void flush() override;
   void run_command(const std::string& command_line) override;
   void restore() override;
+  bool shows_utf8() const override { return translator_ != nullptr; }
   bool output_is_terminal() const override { return isatty(output_fd_) == 1; }
 
  protected:

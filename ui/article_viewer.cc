@@ -9,6 +9,7 @@
 #include "index/log_line.h"
 #include "platform/sjis_texts.h"
 #include "ui/keys.h"
+#include "ui/padfile_edit.h"
 #include "ui/reply_flow.h"
 
 namespace zev {
@@ -170,7 +171,7 @@ int view_article(const IndexRecord& entry, TextReader& log, const Settings& sett
         draw_page(viewer);
         break;
       case 'p':
-        console.run_command(get_config(settings, ConfigItem::padfile_command));
+        edit_padfile(settings, console);
         draw_page(viewer);
         break;
       case 'r':

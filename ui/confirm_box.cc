@@ -25,32 +25,33 @@ struct Bracketed {
 };
 constexpr Bracketed kBracketed[] = {{32, "[YES]"}, {38, "[NO]"}, {42, "[QUIT]"}};
 
-void draw_frame(Console& console) {
+// extra_rows: rows added inside the frame above the question.
+void draw_frame(Console& console, unsigned extra_rows) {
   console.set_style(TextStyle::box_frame);
-  constexpr std::string_view rows[] = {kFrameEdge, kFrameSide, kFrameSide, kFrameEdge};
-  for (unsigned i = 0; i < 4; ++i) {
+  const unsigned last = 3 + extra_rows;
+  for (unsigned i = 0; i <= last; ++i) {
     console.move_to(kTopRow + i, kFrameColumn);
-    console.write_text(rows[i]);
+    console.write_text(i == 0 || i == last ? kFrameEdge : kFrameSide);
   }
   console.set_style(TextStyle::normal);
 }
 
-// The question cut or padded to the inside width; the cut counts bytes.
-void draw_question(Console& console, std::string_view question) {
-  std::string shown(question.substr(0, kInsideWidth));
+// A text cut or padded to the inside width; the cut counts bytes.
+void draw_inside(Console& console, unsigned row, std::string_view text) {
+  std::string shown(text.substr(0, kInsideWidth));
   shown.resize(kInsideWidth, ' ');
-  console.move_to(kQuestionRow, kInsideColumn);
+  console.move_to(row, kInsideColumn);
   console.write_text(shown);
 }
 
 // The plain line wipes the old brackets; the line end after the bracketed
 // word leaves the cursor at the start of the frame's bottom row.
-void draw_choice(Console& console, int choice) {
-  console.move_to(kChoiceRow, kInsideColumn);
+void draw_choice(Console& console, unsigned choice_row, int choice) {
+  console.move_to(choice_row, kInsideColumn);
   console.write_text(kChoiceLine);
   console.set_style(TextStyle::box_choice);
   const Bracketed& bracketed = kBracketed[choice];
-  console.move_to(kChoiceRow, bracketed.column);
+  console.move_to(choice_row, bracketed.column);
   console.write_text(bracketed.text);
   console.write_text("\n");
   console.set_style(TextStyle::normal);
@@ -58,12 +59,14 @@ void draw_choice(Console& console, int choice) {
 
 }  // namespace
 
-int ask_confirm(Console& console, std::string_view question) {
-  draw_frame(console);
-  draw_question(console, question);
+int ask_confirm(Console& console, std::string_view question, std::string_view note) {
+  const unsigned extra_rows = note.empty() ? 0 : 1;
+  draw_frame(console, extra_rows);
+  if (!note.empty()) draw_inside(console, kQuestionRow, note);
+  draw_inside(console, kQuestionRow + extra_rows, question);
   int choice = kAnswerYes;
   for (;;) {
-    draw_choice(console, choice);
+    draw_choice(console, kChoiceRow + extra_rows, choice);
     switch (lower_key(console.read_key())) {
       case 'q':
       case kEsc: return kAnswerQuit;

@@ -28,6 +28,19 @@ TEST(ConfirmBox, FirstDrawingIsFrameQuestionAndYesBracketed) {
   EXPECT_EQ(console.output, expected);
 }
 
+TEST(ConfirmBox, NoteTakesARowAboveTheQuestion) {
+  ScriptedConsole console("n");
+  EXPECT_EQ(ask_confirm(console, "Again?", "Line 3 cannot be kept"), kAnswerNo);
+  std::string expected = "\x1b[31m"
+                         "\x1b[8;18H" + kEdge + "\x1b[9;18H" + kSide + "\x1b[10;18H" + kSide + "\x1b[11;18H" + kSide +
+                         "\x1b[12;18H" + kEdge +
+                         "\x1b[m"
+                         "\x1b[9;19HLine 3 cannot be kept                " +
+                         "\x1b[10;19HAgain?                               " +
+                         "\x1b[11;19H" + kChoices + "\x1b[33m\x1b[11;32H[YES]\n\x1b[m";
+  EXPECT_EQ(console.output, expected);
+}
+
 TEST(ConfirmBox, MovingRedrawsOnlyTheChoiceLine) {
   ScriptedConsole console("6z4\r");
   ask_confirm(console, "q");

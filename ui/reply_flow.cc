@@ -6,6 +6,7 @@
 #include "config/editor_command.h"
 #include "platform/fatal_exit.h"
 #include "platform/sjis_texts.h"
+#include "reply/editor_charset.h"
 #include "ui/confirm_box.h"
 
 namespace zev {
@@ -15,6 +16,38 @@ namespace {
 [[noreturn]] void fail(Console& console, std::string_view message) {
   console.clear_screen();
   fatal_exit(console, message);
+}
+
+// The edited text as the PADFILE takes it.
+struct EditedText {
+  bool cancelled = false;
+  std::string path;      // the Shift-JIS text
+  bool is_copy = false;  // path is a converted copy, removed afterwards
+};
+
+// On a UTF-8 terminal the editor gets the reply file in UTF-8. Its text
+// goes back to Shift-JIS whole, or, when a character cannot, the user edits
+// again or gives up.
+EditedText edit_in_utf8(const std::string& path, const Settings& settings, Console& console) {
+  if (!reply_file_to_utf8(path)) fail(console, sjis::kTempOpenFailed);
+  for (;;) {
+    console.run_command(editor_command(settings, path));
+    BackToShiftJis back = reply_file_from_utf8(path);
+    switch (back.outcome) {
+      case BackOutcome::written: return {false, back.path, true};
+      case BackOutcome::no_text: return {false, path, false};  // gone: nothing will be appended
+      case BackOutcome::failed: fail(console, sjis::kTempOpenFailed);
+      case BackOutcome::unconvertible: break;
+    }
+    const std::string note = std::to_string(back.line) + std::string(sjis::kLineNotShiftJis);
+    if (ask_confirm(console, sjis::kAskEditAgain, note) != kAnswerYes) return {true, {}, false};
+  }
+}
+
+EditedText edit(const std::string& path, const Settings& settings, Console& console) {
+  if (console.shows_utf8()) return edit_in_utf8(path, settings, console);
+  console.run_command(editor_command(settings, path));
+  return {false, path, false};
 }
 
 }  // namespace
@@ -31,14 +64,16 @@ void write_quote(const IndexRecord& entry, TextReader& log, QuoteMode mode, cons
     fail(console, sjis::kTempOpenFailed);
   }
 
-  console.run_command(editor_command(settings, path));
+  const EditedText text = edit(path, settings, console);
 
-  if (ask_confirm(console, sjis::kAskPadfile) == kAnswerYes) {
+  if (!text.cancelled && ask_confirm(console, sjis::kAskPadfile) == kAnswerYes) {
     // The reply file stays on disk with the edited text.
-    if (append_reply_to_padfile(entry, mode, path, settings) == PadfileResult::failed) {
+    if (append_reply_to_padfile(entry, mode, text.path, settings) == PadfileResult::failed) {
+      if (text.is_copy) std::remove(text.path.c_str());
       fail(console, sjis::kPadOpenFailed);
     }
   }
+  if (text.is_copy) std::remove(text.path.c_str());
   log.seek(log_position);
   std::remove(path.c_str());
 }

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
+#include "platform/cp932_for_test.h"
 #include "platform/scripted_console.h"
 #include "platform/temp_dir_for_test.h"
 #include "platform/sjis_texts.h"
@@ -20,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_file;
+using testing::to_cp932;
 using testing::write_file;
 
 std::string hex(std::string_view bytes) {
@@ -181,6 +184,84 @@ TEST_F(ReplyFlowTest, EmptyTempfileSettingUsesAPrivateFile) {
   EXPECT_EQ(edited_from_, "In 7\r\n");
   EXPECT_EQ(read_file(pad()), "[fwd Taro]\r\nIn 7\r\nmine\r\n[back]\r\n");
   EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+// A UTF-8 terminal: the editor gets the reply file in UTF-8, and private
+// files go to a directory of the test's own.
+class Utf8ReplyFlowTest : public ReplyFlowTest {
+ protected:
+  void SetUp() override {
+    ReplyFlowTest::SetUp();
+    console_.utf8 = true;
+    fs::create_directories(scratch());
+    const char* old = std::getenv("TMPDIR");
+    if (old != nullptr) saved_tmpdir_ = old;
+    had_tmpdir_ = old != nullptr;
+    setenv("TMPDIR", scratch().c_str(), 1);
+  }
+  void TearDown() override {
+    if (had_tmpdir_) setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
+    else unsetenv("TMPDIR");
+  }
+  std::string scratch() const { return (dir_ / "scratch").string(); }
+  // The editor's turns: each one notes the file and appends its text.
+  void edits(std::vector<std::string> appended) {
+    console_.on_command = [this, appended](const std::string&) {
+      seen_.push_back(read_file(temp()));
+      std::ofstream(temp(), std::ios::binary | std::ios::app) << appended.at(seen_.size() - 1);
+    };
+  }
+
+  std::vector<std::string> seen_;
+  std::string saved_tmpdir_;
+  bool had_tmpdir_ = false;
+};
+
+TEST_F(Utf8ReplyFlowTest, PadfileGetsTheBytesAShiftJisEditorWouldHaveWritten) {
+  set(settings_.rpl_in, to_cp932("$Hさんの記事 表示\\n"));
+  edits({"返事です ※①\n"});
+  run("yy");
+  ASSERT_EQ(seen_.size(), 1u);
+  EXPECT_EQ(seen_[0], "Taroさんの記事 表示\r\n> body one\r\n> body two\r\n");
+  const std::string utf8_pad = read_file(pad());
+
+  // The same reply typed in a Shift-JIS editor on a Shift-JIS terminal.
+  fs::remove(pad());
+  console_.utf8 = false;
+  console_.on_command = [this](const std::string&) {
+    std::ofstream(temp(), std::ios::binary | std::ios::app) << to_cp932("返事です ※①\n");
+  };
+  run("yy");
+  EXPECT_EQ(utf8_pad, read_file(pad()));
+  EXPECT_EQ(utf8_pad, to_cp932("[fwd Taro]\r\nTaroさんの記事 表示\r\n> body one\r\n> body two\r\n返事です ※①\r\n[back]\r\n"));
+  EXPECT_TRUE(fs::is_empty(scratch()));
+}
+
+TEST_F(Utf8ReplyFlowTest, UnconvertibleTextIsEditedAgainOrDropped) {
+  const std::string note = "\x1b[9;19H3" + std::string(sjis::kLineNotShiftJis);  // In 7, ok, then the emoji
+  // Edited again: the second turn takes the emoji out.
+  console_.on_command = [this, first = true](const std::string&) mutable {
+    seen_.push_back(read_file(temp()));
+    if (first) std::ofstream(temp(), std::ios::binary | std::ios::app) << "ok\n🍣 sushi\n";
+    else write_file(temp(), "In 7\r\nok\r\nsushi\r\n");
+    first = false;
+  };
+  run("nyy");
+  ASSERT_EQ(seen_.size(), 2u);
+  EXPECT_NE(console_.output.find(note), std::string::npos);
+  EXPECT_NE(console_.output.find(sjis::kAskEditAgain), std::string::npos);
+  EXPECT_EQ(read_file(pad()), "[fwd Taro]\r\nIn 7\r\nok\r\nsushi\r\n[back]\r\n");
+
+  // Given up: nothing is written, and the PADFILE question is not asked.
+  fs::remove(pad());
+  console_.output.clear();
+  seen_.clear();
+  edits({"ok\n🍣 sushi\n"});
+  run("nn");
+  EXPECT_FALSE(fs::exists(pad()));
+  EXPECT_FALSE(fs::exists(temp()));
+  EXPECT_EQ(console_.output.find(sjis::kAskPadfile), std::string::npos);
+  EXPECT_TRUE(fs::is_empty(scratch()));
 }
 
 using ReplyFlowDeathTest = ReplyFlowTest;

@@ -1,0 +1,16 @@
+// The PADFILE in the user's editor, from the viewer.
+#pragma once
+
+#include "config/settings.h"
+#include "platform/console.h"
+
+namespace zev {
+
+// Runs the editor on the PADFILE. On a UTF-8 terminal the editor gets a
+// UTF-8 copy, which replaces the PADFILE in Shift-JIS when it was changed;
+// a PADFILE that would not come back the same from UTF-8 is opened as it
+// is, when the user agrees. A changed copy that cannot be written back ends
+// the program with its message and the copy's path.
+void edit_padfile(const Settings& settings, Console& console);
+
+}  // namespace zev
