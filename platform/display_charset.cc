@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -74,6 +75,26 @@ int parse_ambiwidth(const char* value) {
   if (std::strcmp(value, "1") == 0) return 1;
   if (std::strcmp(value, "2") == 0) return 2;
   return 0;
+}
+
+void append_for_shift_jis_terminal(std::string_view text, std::string& out) {
+  const auto is_c1 = [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x80 && b <= 0x9F;
+  };
+  if (std::none_of(text.begin(), text.end(), is_c1)) {
+    out.append(text);
+    return;
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (is_lead_byte(b) && i + 1 < text.size() && is_trail_byte(static_cast<unsigned char>(text[i + 1]))) {
+      out.append(text.substr(i, 2));
+      ++i;
+    } else {
+      out += is_c1(text[i]) ? kUnmappablePlaceholder : text[i];
+    }
+  }
 }
 
 DisplayTranslator::DisplayTranslator(int ambiguous_width)

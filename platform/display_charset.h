@@ -24,6 +24,13 @@ bool user_locale_is_utf8();
 // when value is null or anything else.
 int parse_ambiwidth(const char* value);
 
+// Appends Shift-JIS text as it goes to a terminal that shows Shift-JIS
+// itself: unchanged, but for a byte 0x80-0x9F that does not start a valid
+// double-byte character (a C1 control byte there, such as 0x9B for CSI),
+// which becomes kUnmappablePlaceholder. Valid pairs pass as they are, so
+// every character of the text reaches the terminal.
+void append_for_shift_jis_terminal(std::string_view text, std::string& out);
+
 class DisplayTranslator {
  public:
   // ambiguous_width: how many columns the terminal draws an ambiguous-width

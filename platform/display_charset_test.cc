@@ -145,6 +145,41 @@ TEST_F(LocaleEnv, UserLocaleDecidesTranslation) {
   EXPECT_FALSE(user_locale_is_utf8());
 }
 
+// Outside UTF-8: a byte 0x80-0x9F is a C1 control to the terminal unless it
+// opens a valid double-byte character; every valid pair passes unchanged.
+TEST(ShiftJisTerminal, C1BytesOutsideValidPairsShowAsThePlaceholder) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"\x9b" "2J", "?2J"},                       // CSI: 0x32 cannot follow a lead byte
+      {"a\x9b", "a?"},                            // a lead byte at the end of the text
+      {"\x80\x85" "2\xa0", "??2\xa0"},            // 0x80 is no lead; 0xA0 is no C1 byte
+      {"\x9b\x4a", "\x9b\x4a"},                   // a valid pair with a C1 lead
+      {"\xe0\x9b" "2J", "\xe0\x9b" "2J"},          // 0x9B as a valid pair's second byte
+      {"\xe0" "2\x9b", "\xe0" "2?"},               // a lead without its pair passes; C1 does not
+      {"\x81\x81\x9b", "\x81\x81?"},              // pairs are taken from the start
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    append_for_shift_jis_terminal(c.in, out);
+    EXPECT_EQ(out, "x" + c.out) << ::testing::PrintToString(c.in);
+  }
+  // Every valid double-byte code, and every byte outside 0x80-0x9F, as it is.
+  std::string all, out;
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (!is_lead_byte(static_cast<unsigned char>(lead))) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      if (!is_trail_byte(static_cast<unsigned char>(trail))) continue;
+      all += static_cast<char>(lead);
+      all += static_cast<char>(trail);
+    }
+  }
+  for (int b = 0; b < 0x80; ++b) all += static_cast<char>(b);
+  for (int b = 0xA0; b <= 0xDF; ++b) all += static_cast<char>(b);
+  append_for_shift_jis_terminal(all, out);
+  EXPECT_EQ(out, all);
+}
+
 TEST(ParseAmbiwidth, OnlyOneAndTwo) {
   EXPECT_EQ(parse_ambiwidth("1"), 1);
   EXPECT_EQ(parse_ambiwidth("2"), 2);

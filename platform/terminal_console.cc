@@ -170,7 +170,7 @@ void TerminalConsole::emit_text(std::string_view bytes) {
   if (translator_) {
     translator_->translate(bytes, out_);
   } else {
-    out_.append(bytes);
+    append_for_shift_jis_terminal(bytes, out_);
   }
   flush_if_full();
 }

@@ -72,6 +72,15 @@ for plant in symlink dangling fifo stale; do
   victim_unharmed
 done
 
+# --- a C1 control byte in a subject, outside UTF-8: shown as "?" ---
+new_case c1_subject
+printf '%s\r\n' $'=== <12> zev.test, ABC01234(Taro) 26/12/20 10:00, 1\x8d\x73' \
+  $'\x95\x57\x91\xe8: bad \x9b2J and \x9b\x4a kept' '---' 'body' >"$run/c1.log"
+run_zev c1.log
+check "$status" = 0 "$case_name: status $status"
+grep -aqF -- $'bad ?2J and \x9b\x4a kept' "$run/out" || e2e_fail "$case_name: the subject did not show as the placeholder"
+! grep -aqF -- $'\x9b2J' "$run/out" || e2e_fail "$case_name: C1 CSI reached the terminal"
+
 # --- the log is the index: refused, the log as it was ---
 new_case log_is_index
 cp "$run/sample.log" "$run/zev_temp.idx"
