@@ -158,6 +158,16 @@ run_zev "$root/sample.log"
 expect_status 0
 expect_lacks "$threading" "the threading message"
 
+# The binary as the build leaves it: nothing beside it hides the user's file.
+new_case built_binary_reads_user_config
+mkdir -p "$dir/home/.config/zev"
+printf 'thread=off\n' >"$dir/home/.config/zev/zev.cfg"
+status=0
+(cd "$dir/run" && HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" "$ZEV_BIN" "$root/sample.log") \
+  </dev/null >"$dir/out" 2>"$dir/err" || status=$?
+expect_status 0
+expect_lacks "$threading" "the threading message"
+
 new_case beside_binary_wins $'thread=on\n'
 mkdir -p "$dir/home/.config/zev"
 printf 'thread=off\n' >"$dir/home/.config/zev/zev.cfg"
