@@ -54,8 +54,9 @@ int32_t pass_over(const char* path, bool skip, uint64_t& bytes) {
 void report(const char* name, uint64_t bytes, std::vector<double> times) {
   std::sort(times.begin(), times.end());
   double median = times[times.size() / 2];
-  std::printf("%-22s GB/s min %.2f  median %.2f  max %.2f   (s: %.3f/%.3f/%.3f)\n", name, bytes / times.back() / 1e9,
-              bytes / median / 1e9, bytes / times.front() / 1e9, times.front(), median, times.back());
+  const double gigabytes = static_cast<double>(bytes) / 1e9;
+  std::printf("%-22s GB/s min %.2f  median %.2f  max %.2f   (s: %.3f/%.3f/%.3f)\n", name, gigabytes / times.back(),
+              gigabytes / median, gigabytes / times.front(), times.front(), median, times.back());
 }
 
 }  // namespace

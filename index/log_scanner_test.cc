@@ -210,7 +210,7 @@ TEST_F(LogScannerTest, RecordLayoutInTheFile) {
   expected[168] = 9;                                   // reply_to
   expected.replace(170, 1, "S");
   auto offset = static_cast<uint32_t>(2 * header(1, "0" + kGyou).size() + 8);
-  for (int i = 0; i < 4; ++i) expected[250 + i] = static_cast<char>((offset >> (8 * i)) & 0xff);
+  for (size_t i = 0; i < 4; ++i) expected[250 + i] = static_cast<char>((offset >> (8 * i)) & 0xff);
   // Rests of the longer texts of the entries before stay after the NULs.
   expected[6 + 3] = 'f';
   expected.replace(116 + 2, 4, "ndle");

@@ -33,8 +33,8 @@ std::string neutralize_controls(std::string_view text) {
 }
 
 void Console::emit_untrusted(std::string_view text) {
-  for (unsigned char c : text) {
-    if (is_control_byte(c)) {
+  for (char c : text) {
+    if (is_control_byte(static_cast<unsigned char>(c))) {
       emit_text(neutralize_controls(text));
       return;
     }

@@ -121,7 +121,9 @@ long DisplayTranslator::convert(const char* bytes, size_t n) {
   iconv(to_utf32_, nullptr, nullptr, nullptr, nullptr);
   size_t r = iconv(to_utf32_, &in_ptr, &in_left, &out_ptr, &out_left);
   if (r == static_cast<size_t>(-1) || in_left != 0 || sizeof out - out_left != 4) return -1;
-  return static_cast<long>(out[0] | (out[1] << 8) | (out[2] << 16) | (static_cast<unsigned long>(out[3]) << 24));
+  unsigned long code = 0;
+  for (size_t i = 0; i < 4; ++i) code |= static_cast<unsigned long>(out[i]) << (8 * i);
+  return static_cast<long>(code);
 }
 
 int DisplayTranslator::columns_of(char32_t cp) {

@@ -18,7 +18,7 @@ class ScriptedBytes : public ByteSource {
   explicit ScriptedBytes(std::vector<int> script) : script_(std::move(script)) {}
   // Plain bytes, no pauses.
   explicit ScriptedBytes(const std::string& bytes) {
-    for (unsigned char c : bytes) script_.push_back(c);
+    for (char c : bytes) script_.push_back(static_cast<unsigned char>(c));
   }
 
   // A pause is a timeout for a timed wait; a wait for ever sits it out.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -119,7 +120,7 @@ TEST_F(TextReaderTest, SeekToAnyRawPositionResumesThere) {
   std::string path = make_file(file);
   TextReader fresh;
   TextReader warm;
-  for (size_t max : {1, 2, 3, 100, 255}) {
+  for (size_t max : std::initializer_list<size_t>{1, 2, 3, 100, 255}) {
     for (size_t pos = 0; pos <= file.size() + 2; ++pos) {
       ASSERT_TRUE(fresh.open(path));
       ASSERT_TRUE(fresh.seek(pos));
@@ -144,7 +145,7 @@ TEST_F(TextReaderTest, BufferBoundaryInsideCrLfAndTextEnd) {
   file += pattern + "tail\r\n";
   std::string path = make_file(file);
   for (size_t shift = 0; shift <= pattern.size(); ++shift) {
-    for (size_t max : {1, 3, 80}) {
+    for (size_t max : std::initializer_list<size_t>{1, 3, 80}) {
       TextReader reader;
       ASSERT_TRUE(reader.open(path));
       ASSERT_TRUE(reader.seek(shift));  // the buffer then runs up to shift + its size
@@ -169,12 +170,12 @@ TEST_F(TextReaderTest, LargeRandomTextAndTellSeekRoundTrip) {
   std::mt19937 rng(20261220);
   std::string file(5 * kTextReaderBufferSize / 2, '\0');
   for (char& c : file) {
-    unsigned r = rng() % 1000;
+    auto r = static_cast<unsigned>(rng() % 1000);
     c = r < 60 ? '\r' : r < 120 ? '\n' : static_cast<char>(rng() % 256);
     if (c == '\x1A' && rng() % 64 != 0) c = 'q';  // keep 0x1A rare
   }
   std::string path = make_file(file);
-  for (size_t max : {2, 80, 255}) {
+  for (size_t max : std::initializer_list<size_t>{2, 80, 255}) {
     TextReader reader;
     ASSERT_TRUE(reader.open(path));
     std::vector<std::pair<uint64_t, std::string>> told;

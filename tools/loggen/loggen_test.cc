@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,7 +97,7 @@ TEST(LoggenOutput, SizeOptionStopsRightAfterTheSize) {
 // 255-byte line buffer reads whole.
 TEST(LoggenOutput, NormalLogsAreCp932WithCrLfOnly) {
   for (Profile profile : {Profile::realistic, Profile::small}) {
-    for (uint64_t seed : {1, 2, 3}) {
+    for (uint64_t seed : std::initializer_list<uint64_t>{1, 2, 3}) {
       const Generated log = generate(options_with(seed, profile, false, 400));
       ASSERT_TRUE(converts_from_cp932(log.bytes)) << seed;
       size_t line_start = 0, longest = 0, bad_at = std::string::npos;
