@@ -91,21 +91,21 @@ class LogWindow {
 // The first position in [from, to) where finder matches and a character
 // begins, the whole match inside [from, to); kNone when there is none (or
 // the log cannot be read).
-uint64_t find_in_log(LogWindow& w, const TextFinder& finder, uint64_t from, uint64_t to) {
+uint64_t find_in_log(LogWindow& window, const TextFinder& finder, uint64_t from, uint64_t to) {
   const size_t m = finder.size();
-  to = std::min(to, w.size());
+  to = std::min(to, window.size());
   uint64_t pos = from;
   while (pos + m <= to) {
-    if (!w.cover(pos, m)) return kNone;
-    uint64_t end = std::min(to, w.end());
+    if (!window.cover(pos, m)) return kNone;
+    uint64_t end = std::min(to, window.end());
     if (pos + m > end) return kNone;
-    const char* p = w.at(pos);
+    const char* p = window.at(pos);
     size_t n = static_cast<size_t>(end - pos);
     for (size_t i = 0;;) {
       size_t k = finder.find(p + i, n - i);
       if (k == n - i) break;
       uint64_t hit = pos + i + k;
-      if (w.starts_character(hit)) return hit;
+      if (window.starts_character(hit)) return hit;
       i += k + 1;
     }
     if (end == to) return kNone;
@@ -114,23 +114,21 @@ uint64_t find_in_log(LogWindow& w, const TextFinder& finder, uint64_t from, uint
   return kNone;
 }
 
-bool holds_field_terms(const SearchPattern& pattern, const std::vector<TextFinder>& finders, const IndexRecord& r) {
+bool holds_field_terms(const SearchPattern& pattern, const std::vector<TextFinder>& finders, const IndexRecord& record) {
   for (size_t t = 0; t < pattern.terms.size(); ++t) {
     const SearchTerm& term = pattern.terms[t];
     switch (term.kind) {
       case TermKind::text: break;
       case TermKind::conference:
-        if (!equals_ignoring_case(std::string_view(r.conference, text_field_length(r.conference, sizeof r.conference)),
-                                  term.bytes))
-          return false;
+        if (!equals_ignoring_case(text_field(record.conference), term.bytes)) return false;
         break;
       case TermKind::author:
-        if (!text_contains({r.author_id, text_field_length(r.author_id, sizeof r.author_id)}, finders[t]) &&
-            !text_contains({r.author_handle, text_field_length(r.author_handle, sizeof r.author_handle)}, finders[t]))
+        if (!text_contains(text_field(record.author_id), finders[t]) &&
+            !text_contains(text_field(record.author_handle), finders[t]))
           return false;
         break;
       case TermKind::subject:
-        if (!text_contains({r.subject, text_field_length(r.subject, sizeof r.subject)}, finders[t])) return false;
+        if (!text_contains(text_field(record.subject), finders[t])) return false;
         break;
     }
   }

@@ -51,4 +51,10 @@ void set_text_field(char (&field)[N], std::string_view text) {
 // Length of a text field's text: up to its NUL, never past the field.
 size_t text_field_length(const char* field, size_t width);
 
+// A text field's text, up to its NUL, never past the field.
+template <size_t N>
+std::string_view text_field(const char (&field)[N]) {
+  return {field, text_field_length(field, N)};
+}
+
 }  // namespace zev

@@ -47,17 +47,17 @@ struct Expected {
   std::string subject;
 };
 
-void expect_record(const IndexRecord& r, const Expected& e, size_t i) {
-  SCOPED_TRACE("record " + std::to_string(i));
-  EXPECT_EQ(r.depth, -1);
-  EXPECT_EQ(r.seq, static_cast<int16_t>(i));
-  EXPECT_EQ(r.number, e.number);
-  EXPECT_EQ(text(r.conference), e.conference);
-  EXPECT_EQ(text(r.author_id), e.author_id);
-  EXPECT_EQ(text(r.author_handle), e.author_handle);
-  EXPECT_EQ(r.lines, e.lines);
-  EXPECT_EQ(r.reply_to, e.reply_to);
-  EXPECT_EQ(text(r.subject), e.subject);
+void expect_record(const IndexRecord& record, const Expected& expected, size_t position) {
+  SCOPED_TRACE("record " + std::to_string(position));
+  EXPECT_EQ(record.depth, -1);
+  EXPECT_EQ(record.seq, static_cast<int16_t>(position));
+  EXPECT_EQ(record.number, expected.number);
+  EXPECT_EQ(text(record.conference), expected.conference);
+  EXPECT_EQ(text(record.author_id), expected.author_id);
+  EXPECT_EQ(text(record.author_handle), expected.author_handle);
+  EXPECT_EQ(record.lines, expected.lines);
+  EXPECT_EQ(record.reply_to, expected.reply_to);
+  EXPECT_EQ(text(record.subject), expected.subject);
 }
 
 // Writes down what the scan reports, one line per call.

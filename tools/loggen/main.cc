@@ -46,14 +46,15 @@ int main(int argc, char** argv) {
   bool ok = true;
   generate_log(
       options, [&](std::string_view bytes) { ok = ok && write_all(out, bytes); },
-      [&](const ManifestEntry& e) {
+      [&](const ManifestEntry& entry) {
         if (manifest == nullptr) return;
-        if (e.known) {
-          std::fprintf(manifest, "%llu\t%s\t%lld\t%lld\t%lld\t%lld\n", static_cast<unsigned long long>(e.offset),
-                       e.kind.c_str(), static_cast<long long>(e.number), static_cast<long long>(e.lines),
-                       static_cast<long long>(e.body_start), static_cast<long long>(e.body_end));
+        if (entry.known) {
+          std::fprintf(manifest, "%llu\t%s\t%lld\t%lld\t%lld\t%lld\n", static_cast<unsigned long long>(entry.offset),
+                       entry.kind.c_str(), static_cast<long long>(entry.number), static_cast<long long>(entry.lines),
+                       static_cast<long long>(entry.body_start), static_cast<long long>(entry.body_end));
         } else {
-          std::fprintf(manifest, "%llu\t%s\t?\t?\t?\t?\n", static_cast<unsigned long long>(e.offset), e.kind.c_str());
+          std::fprintf(manifest, "%llu\t%s\t?\t?\t?\t?\n", static_cast<unsigned long long>(entry.offset),
+                       entry.kind.c_str());
         }
       });
   if (std::fflush(out) != 0) ok = false;
