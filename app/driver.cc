@@ -32,7 +32,12 @@ int run_program(const CommandLine& command_line, Console& console) {
   if (settings.thread_off == 0) build_threads(console);
   run_list_browser(log.path, settings, bounds, console);
 
+  // Today's terminals keep the cursor where it was on a clear; homed, the
+  // shell's prompt starts at column 1 wherever no alternate screen hides
+  // the list.
   console.clear_screen();
+  console.move_to(1, 1);
+  console.leave_alternate_screen();
   console.flush();
   remove_log_copy(log);
   return remove_index_file() ? 0 : kStatusIndexLeft;

@@ -57,7 +57,7 @@ TEST_F(Driver, StagesRunInOrderAndTheIndexIsDeleted) {
   ASSERT_NE(list, std::string::npos);
   EXPECT_LT(threading, list);
   EXPECT_LT(out.find("question"), out.find("answer"));
-  EXPECT_EQ(out.substr(out.size() - 4), "\x1b[2J");
+  EXPECT_EQ(out.substr(out.size() - 10), "\x1b[2J\x1b[1;1H");
   EXPECT_EQ(console.keys_left(), 0u);  // the list took the q
   EXPECT_FALSE(exists("zev_temp.idx"));
 }
@@ -85,7 +85,7 @@ TEST_F(Driver, ThreadOffSkipsTheThreadBuilder) {
   EXPECT_EQ(run(console), 0);
   EXPECT_EQ(console.output.find(sjis::kThreading), std::string::npos);
   EXPECT_LT(console.output.find("answer"), console.output.find("question"));  // log order
-  EXPECT_EQ(console.output.substr(console.output.size() - 4), "\x1b[2J");
+  EXPECT_EQ(console.output.substr(console.output.size() - 10), "\x1b[2J\x1b[1;1H");
   EXPECT_FALSE(exists("zev_temp.idx"));
 }
 
@@ -106,7 +106,7 @@ class IndexTakingConsole : public ScriptedConsole {
 TEST_F(Driver, IndexThatCannotBeDeletedGives255) {
   IndexTakingConsole console;
   EXPECT_EQ(run(console), 255);
-  EXPECT_EQ(console.output.substr(console.output.size() - 4), "\x1b[2J");
+  EXPECT_EQ(console.output.substr(console.output.size() - 10), "\x1b[2J\x1b[1;1H");
   EXPECT_TRUE(exists("zev_temp.idx/keep"));
 }
 

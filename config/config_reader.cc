@@ -29,7 +29,12 @@ void store_text_setting(std::string_view value, Settings& settings) {
 }
 
 void store_vsize(std::string_view value, Settings& settings) {
-  settings.vsize = static_cast<uint16_t>(read_decimal(value));
+  settings.vsize_auto = equals_ignoring_case(value, "auto");
+  settings.vsize = settings.vsize_auto ? kDefaultVsize : static_cast<uint16_t>(read_decimal(value));
+}
+
+void store_viewer_keys(std::string_view value, Settings& settings) {
+  settings.viewer_keys_extended = equals_ignoring_case(value, "extended");
 }
 
 void store_thread(std::string_view value, Settings& settings) {
@@ -49,6 +54,7 @@ constexpr ConfigKey kConfigKeys[] = {
     {"rpl_back", store_text_setting<&Settings::rpl_back>},
     {"vsize", store_vsize},
     {"thread", store_thread},
+    {"viewer_keys", store_viewer_keys},
 };
 
 void apply_setting(std::string_view key, std::string_view value, Settings& settings) {
@@ -76,6 +82,8 @@ void reset_config(Settings& settings) {
   std::memset(settings.rpl_in, 0, sizeof settings.rpl_in);
   std::memset(settings.rpl_back, 0, sizeof settings.rpl_back);
   settings.vsize = kDefaultVsize;
+  settings.vsize_auto = false;
+  settings.viewer_keys_extended = false;
 }
 
 void apply_config_line(std::string_view line, ConfigReadState& state, Settings& settings) {

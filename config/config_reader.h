@@ -30,7 +30,8 @@ struct ConfigKey {
 // a row here; the manual page's test reads the names from this table.
 std::span<const ConfigKey> config_keys();
 
-// Empties the ten texts and sets vsize to 23; thread_off is left alone.
+// Empties the ten texts, sets vsize to 23 and turns vsize=auto and the
+// extended viewer keys off; thread_off is left alone.
 void reset_config(Settings& settings);
 
 // Applies one piece of zev.cfg (only its first kConfigPieceBytes bytes

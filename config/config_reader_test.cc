@@ -139,6 +139,31 @@ TEST_F(ConfigFile, Vsize) {
   EXPECT_EQ(read("editor=x\n").vsize, 23);
 }
 
+TEST_F(ConfigFile, VsizeAutoFollowsTheTerminal) {
+  struct Case {
+    const char* content;
+    bool vsize_auto;
+    uint16_t vsize;
+  };
+  const Case cases[] = {
+      {"vsize=auto\n", true, 23},      {"VSIZE = Auto\n", true, 23}, {"vsize=12\nvsize=auto\n", true, 23},
+      {"vsize=auto\nvsize=12\n", false, 12}, {"vsize=autox\n", false, 0}, {"editor=x\n", false, 23},
+  };
+  for (const Case& c : cases) {
+    Settings s = read(c.content);
+    EXPECT_EQ(s.vsize_auto, c.vsize_auto) << c.content;
+    EXPECT_EQ(s.vsize, c.vsize) << c.content;
+  }
+}
+
+TEST_F(ConfigFile, ViewerKeys) {
+  const std::pair<const char*, bool> cases[] = {
+      {"viewer_keys=extended\n", true}, {"Viewer_Keys = EXTENDED\n", true}, {"viewer_keys=basic\n", false},
+      {"viewer_keys=extended\nviewer_keys=\n", false}, {"editor=x\n", false},
+  };
+  for (const auto& [content, expected] : cases) EXPECT_EQ(read(content).viewer_keys_extended, expected) << content;
+}
+
 TEST_F(ConfigFile, Thread) {
   const std::pair<const char*, uint16_t> cases[] = {
       {"thread=on\n", 0},  {"thread=ON\n", 0},        {"Thread = On\n", 0}, {"thread=off\n", 1},

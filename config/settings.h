@@ -21,6 +21,12 @@ struct Settings {
   char rpl_back[256] = {};
   uint16_t vsize = kDefaultVsize;     // rows of a list page; last row of the viewer
   uint16_t thread_off = 0; // 1 when zev.cfg turns thread ordering off
+  // vsize=auto: the page follows the terminal, its rows less one for the
+  // status line; vsize then stands for a screen of unknown size.
+  bool vsize_auto = false;
+  // viewer_keys=extended: the viewer also pages back (b, PgUp), goes to the
+  // first page (Home) and leaves on q.
+  bool viewer_keys_extended = false;
 };
 
 }  // namespace zev

@@ -119,13 +119,16 @@ void Console::restore_cursor() {
 }
 
 void Console::enter_alternate_screen() {
-  if (output_is_terminal()) use_alternate_screen(true);
+  if (alternate_ || !output_is_terminal()) return;
+  use_alternate_screen(true);
+  alternate_ = true;
 }
 
 // The user's screen shows the cursor where it was left: text goes on
 // from there, unplaced, until the next move_to.
 void Console::leave_alternate_screen() {
-  if (output_is_terminal()) use_alternate_screen(false);
+  if (alternate_) use_alternate_screen(false);
+  alternate_ = false;
   placed_ = false;
 }
 

@@ -102,6 +102,7 @@ class Console {
   void emit_untrusted(std::string_view text);
 
   ScreenSize size_;
+  bool alternate_ = false;
   // Where the next text lands, as far as it is known: only after move_to.
   bool placed_ = false;
   unsigned row_ = 1;

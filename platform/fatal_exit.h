@@ -7,8 +7,8 @@
 
 namespace zev {
 
-// Prints message as untrusted text, restores the terminal and ends the
-// program with status 1.
+// Leaves the alternate screen, prints message there as untrusted text,
+// restores the terminal and ends the program with status 1.
 [[noreturn]] void fatal_exit(Console& console, std::string_view message);
 
 }  // namespace zev

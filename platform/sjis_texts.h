@@ -141,6 +141,79 @@ inline constexpr std::string_view kMatchCountOf = "\x8c\x8f\x92\x86";
 inline constexpr std::string_view kMatchCountAt = "\x8c\x8f\x96\xda";
 // ［絞込み］
 inline constexpr std::string_view kLimitOnMark = "\x81\x6d\x8d\x69\x8d\x9e\x82\xdd\x81\x6e";
+// The status line below a page, and the help screens.
+// 記事 (status line: the entry)
+inline constexpr std::string_view kStatusEntry = "\x8b\x4c\x8e\x96";
+// 頁 (status line: the page)
+inline constexpr std::string_view kStatusPage = "\x95\xc5";
+// 行 (status line: display lines of the body)
+inline constexpr std::string_view kStatusLines = "\x8d\x73";
+// (終わり) (status line: the entry ends on this page)
+inline constexpr std::string_view kStatusEnd = "(\x8f\x49\x82\xed\x82\xe8)";
+// ?:ヘルプ x/e:上下 d/s:頁 Enter:表示 q:終了 (status line of the list: its keys)
+inline constexpr std::string_view kListHint =
+    "?:\x83\x77\x83\x8b\x83\x76 x/e:\x8f\xe3\x89\xba d/s:\x95\xc5 Enter:\x95\x5c\x8e\xa6 q:\x8f\x49"
+    "\x97\xb9";
+// ?:ヘルプ x:次頁 d/s:次/前の記事 ESC:一覧 r:返事 c:コメント (status line of the viewer: its keys)
+inline constexpr std::string_view kViewerHint =
+    "?:\x83\x77\x83\x8b\x83\x76 x:\x8e\x9f\x95\xc5 d/s:\x8e\x9f/\x91\x4f\x82\xcc\x8b\x4c\x8e\x96 ESC:"
+    "\x88\xea\x97\x97 r:\x95\xd4\x8e\x96 c:\x83\x52\x83\x81\x83\x93\x83\x67";
+// ?:ヘルプ x/b:次/前頁 d/s:次/前の記事 q:一覧 r:返事 c:コメント (the same with viewer_keys=extended)
+inline constexpr std::string_view kViewerHintExtended =
+    "?:\x83\x77\x83\x8b\x83\x76 x/b:\x8e\x9f/\x91\x4f\x95\xc5 d/s:\x8e\x9f/\x91\x4f\x82\xcc\x8b\x4c"
+    "\x8e\x96 q:\x88\xea\x97\x97 r:\x95\xd4\x8e\x96 c:\x83\x52\x83\x81\x83\x93\x83\x67";
+// 一覧のキー (help title of the list)
+inline constexpr std::string_view kHelpListTitle = "\x88\xea\x97\x97\x82\xcc\x83\x4c\x81\x5b";
+// 記事表示のキー (help title of the viewer)
+inline constexpr std::string_view kHelpViewerTitle = "\x8b\x4c\x8e\x96\x95\x5c\x8e\xa6\x82\xcc\x83\x4c\x81\x5b";
+// どれかキーを押すと戻ります (help: how to leave it)
+inline constexpr std::string_view kHelpBack =
+    "\x82\xc7\x82\xea\x82\xa9\x83\x4c\x81\x5b\x82\xf0\x89\x9f\x82\xb7\x82\xc6\x96\xdf\x82\xe8\x82\xdc"
+    "\x82\xb7";
+// カーソルを1行下へ（最下行からは次の頁へ）
+inline constexpr std::string_view kHelpCursorDown =
+    "\x83\x4a\x81\x5b\x83\x5c\x83\x8b\x82\xf0" "1\x8d\x73\x89\xba\x82\xd6\x81\x69\x8d\xc5\x89\xba\x8d"
+    "\x73\x82\xa9\x82\xe7\x82\xcd\x8e\x9f\x82\xcc\x95\xc5\x82\xd6\x81\x6a";
+// カーソルを1行上へ（最上行からは前の頁へ）
+inline constexpr std::string_view kHelpCursorUp =
+    "\x83\x4a\x81\x5b\x83\x5c\x83\x8b\x82\xf0" "1\x8d\x73\x8f\xe3\x82\xd6\x81\x69\x8d\xc5\x8f\xe3\x8d"
+    "\x73\x82\xa9\x82\xe7\x82\xcd\x91\x4f\x82\xcc\x95\xc5\x82\xd6\x81\x6a";
+// 次の頁へ
+inline constexpr std::string_view kHelpNextPage = "\x8e\x9f\x82\xcc\x95\xc5\x82\xd6";
+// 前の頁へ
+inline constexpr std::string_view kHelpPreviousPage = "\x91\x4f\x82\xcc\x95\xc5\x82\xd6";
+// 最初の記事へ
+inline constexpr std::string_view kHelpFirstEntry = "\x8d\xc5\x8f\x89\x82\xcc\x8b\x4c\x8e\x96\x82\xd6";
+// 最後の記事へ
+inline constexpr std::string_view kHelpLastEntry = "\x8d\xc5\x8c\xe3\x82\xcc\x8b\x4c\x8e\x96\x82\xd6";
+// カーソルの記事を表示
+inline constexpr std::string_view kHelpOpenEntry =
+    "\x83\x4a\x81\x5b\x83\x5c\x83\x8b\x82\xcc\x8b\x4c\x8e\x96\x82\xf0\x95\x5c\x8e\xa6";
+// ZEVを終了
+inline constexpr std::string_view kHelpQuit = "ZEV\x82\xf0\x8f\x49\x97\xb9";
+// このヘルプ
+inline constexpr std::string_view kHelpThisHelp = "\x82\xb1\x82\xcc\x83\x77\x83\x8b\x83\x76";
+// 次の頁へ（最後の頁からは一覧へ）
+inline constexpr std::string_view kHelpViewerNextPage =
+    "\x8e\x9f\x82\xcc\x95\xc5\x82\xd6\x81\x69\x8d\xc5\x8c\xe3\x82\xcc\x95\xc5\x82\xa9\x82\xe7\x82\xcd"
+    "\x88\xea\x97\x97\x82\xd6\x81\x6a";
+// 次の記事へ
+inline constexpr std::string_view kHelpNextEntry = "\x8e\x9f\x82\xcc\x8b\x4c\x8e\x96\x82\xd6";
+// 前の記事へ
+inline constexpr std::string_view kHelpPreviousEntry = "\x91\x4f\x82\xcc\x8b\x4c\x8e\x96\x82\xd6";
+// 一覧へ戻る
+inline constexpr std::string_view kHelpBackToList = "\x88\xea\x97\x97\x82\xd6\x96\xdf\x82\xe9";
+// 返事を書く
+inline constexpr std::string_view kHelpReply = "\x95\xd4\x8e\x96\x82\xf0\x8f\x91\x82\xad";
+// コメントを書く（メールには無し）
+inline constexpr std::string_view kHelpComment =
+    "\x83\x52\x83\x81\x83\x93\x83\x67\x82\xf0\x8f\x91\x82\xad\x81\x69\x83\x81\x81\x5b\x83\x8b\x82\xc9"
+    "\x82\xcd\x96\xb3\x82\xb5\x81\x6a";
+// PADFILEをエディタで開く
+inline constexpr std::string_view kHelpPadfile =
+    "PADFILE\x82\xf0\x83\x47\x83\x66\x83\x42\x83\x5e\x82\xc5\x8a\x4a\x82\xad";
+// 最初の頁へ
+inline constexpr std::string_view kHelpFirstPage = "\x8d\xc5\x8f\x89\x82\xcc\x95\xc5\x82\xd6";
 
 // 行目はShift-JISにできません (follows a line number: the edited text holds a
 // character Shift-JIS cannot)

@@ -2,15 +2,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "config/get_config.h"
 #include "index/display_line_reader.h"
 #include "index/log_line.h"
 #include "platform/sjis_texts.h"
+#include "ui/help_screen.h"
 #include "ui/keys.h"
 #include "ui/padfile_edit.h"
 #include "ui/reply_flow.h"
+#include "ui/status_line.h"
 
 namespace zev {
 
@@ -34,6 +38,11 @@ struct ArticleViewer {
   Console& console;
   PageStart page;
   DisplayLineState state;  // running values while a page is drawn
+  uint32_t vsize = 1;      // the last row of the page, set as each page is drawn
+  // The starts of the pages shown before this one, for paging back.
+  std::vector<PageStart> earlier_pages;
+  // An extra field of the status line (a search's match count); empty for none.
+  std::string status_note;
 };
 
 bool begins_with(const char* s, size_t n, std::string_view prefix) {
@@ -100,7 +109,7 @@ void read_body_line(ArticleViewer& viewer, DisplayLine& line) {
 // out: it would only move the cursor below the last row, and when vsize is
 // the terminal's height it would scroll the whole page up by one row.
 void write_row(ArticleViewer& viewer, uint32_t row, std::string_view text) {
-  if (row == viewer.settings.vsize && !text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (row == viewer.vsize && !text.empty() && text.back() == '\n') text.remove_suffix(1);
   viewer.console.move_to(row, 1);
   viewer.console.write_text(text);
 }
@@ -108,7 +117,7 @@ void write_row(ArticleViewer& viewer, uint32_t row, std::string_view text) {
 // Rows 5 to vsize, one display line each, until the entry's lines are shown.
 void draw_body(ArticleViewer& viewer) {
   DisplayLine line;
-  for (uint32_t row = kFirstBodyRow; row <= viewer.settings.vsize; ++row) {
+  for (uint32_t row = kFirstBodyRow; row <= viewer.vsize; ++row) {
     if (viewer.state.count >= viewer.entry.lines) break;  // the entry has ended
     read_body_line(viewer, line);
     write_row(viewer, row, std::string_view(line.bytes, line.length));
@@ -117,7 +126,7 @@ void draw_body(ArticleViewer& viewer) {
 
 // The first piece from the header on that starts with "... <", "---" or "※".
 void draw_status_line(ArticleViewer& viewer) {
-  if (viewer.settings.vsize < kFirstBodyRow) return;  // row 5 lies below the last row
+  if (viewer.vsize < kFirstBodyRow) return;  // row 5 lies below the last row
   char buf[kStatusPieceBytes + 1];
   size_t n = 0;
   while (viewer.log.read_line(buf, kStatusPieceBytes, n) == ReadStatus::ok) {
@@ -128,9 +137,41 @@ void draw_status_line(ArticleViewer& viewer) {
   }
 }
 
+bool entry_shown(const ArticleViewer& viewer) {
+  return viewer.entry.lines < 0 || viewer.state.count >= viewer.entry.lines;
+}
+
+// Entry number and conference, the display lines the page shows of the
+// body's lines, and whether the entry ends here.
+std::string viewer_position(const ArticleViewer& viewer) {
+  const IndexRecord& entry = viewer.entry;
+  std::string fields(sjis::kStatusEntry);
+  fields += " <" + std::to_string(entry.number) + ">  ";
+  fields += field_text(entry.conference, sizeof entry.conference);
+  if (entry.lines >= 0) {
+    const int32_t first = viewer.page.state.count + 1;
+    const int32_t last = viewer.state.count;
+    fields += "  ";
+    fields += sjis::kStatusLines;
+    fields += last >= first ? " " + std::to_string(first) + "-" + std::to_string(last) : std::string(" -");
+    fields += "/" + std::to_string(entry.lines);
+  }
+  if (entry_shown(viewer)) {
+    fields += "  ";
+    fields += sjis::kStatusEnd;
+  }
+  return fields;
+}
+
+void draw_viewer_status(ArticleViewer& viewer) {
+  const std::string_view hint = viewer.settings.viewer_keys_extended ? sjis::kViewerHintExtended : sjis::kViewerHint;
+  draw_status_line(viewer.console, viewer.vsize, StatusLine{viewer_position(viewer), viewer.status_note, hint});
+}
+
 // Draws the page that begins at viewer.page; afterwards viewer.state and the log
 // position say where the next page would begin.
 void draw_page(ArticleViewer& viewer) {
+  viewer.vsize = page_rows(viewer.settings, viewer.console);
   viewer.console.clear_screen();
   viewer.state = viewer.page.state;
   viewer.log.seek(viewer.page.position);
@@ -141,10 +182,7 @@ void draw_page(ArticleViewer& viewer) {
     draw_status_line(viewer);
   }
   viewer.console.move_to(1, 1);
-}
-
-bool entry_shown(const ArticleViewer& viewer) {
-  return viewer.entry.lines < 0 || viewer.state.count >= viewer.entry.lines;
+  draw_viewer_status(viewer);
 }
 
 bool is_mail_entry(const IndexRecord& entry) {
@@ -154,20 +192,48 @@ bool is_mail_entry(const IndexRecord& entry) {
 }  // namespace
 
 int view_article(const IndexRecord& entry, TextReader& log, const Settings& settings, Console& console) {
-  ArticleViewer viewer{entry, log, settings, console, {}, {}};
+  ArticleViewer viewer{entry, log, settings, console, {}, {}, 1, {}, {}};
   open_entry(viewer);
   draw_page(viewer);
+  const bool extended = settings.viewer_keys_extended;
+  const std::function<void()> redraw = [&viewer] { draw_page(viewer); };
   for (;;) {
-    switch (lower_key(console.read_key())) {
+    Key key = lower_key(console.read_key());
+    if (!extended && (key == 'b' || key == 'q' || key == kKeyPageUp || key == kKeyHome)) continue;
+    switch (key) {
       case 's':
       case '4': return kViewerPrevious;
       case 'd':
       case '6': return kViewerNext;
-      case kEsc: return kViewerBack;
+      case kEsc:
+      case 'q': return kViewerBack;
       case 'x':
       case '2':
+      case ' ':
+      case kKeyPageDown:
         if (entry_shown(viewer)) return kViewerBack;
+        viewer.earlier_pages.push_back(viewer.page);
         viewer.page = PageStart{log.tell(), viewer.state};
+        draw_page(viewer);
+        break;
+      case 'b':
+      case kKeyPageUp:
+        if (viewer.earlier_pages.empty()) break;
+        viewer.page = viewer.earlier_pages.back();
+        viewer.earlier_pages.pop_back();
+        draw_page(viewer);
+        break;
+      case kKeyHome:
+        if (viewer.earlier_pages.empty()) break;
+        viewer.page = viewer.earlier_pages.front();
+        viewer.earlier_pages.clear();
+        draw_page(viewer);
+        break;
+      case '?':
+        show_viewer_help(console, extended);
+        draw_page(viewer);
+        break;
+      case kKeyRedraw:
         draw_page(viewer);
         break;
       case 'p':
@@ -175,12 +241,12 @@ int view_article(const IndexRecord& entry, TextReader& log, const Settings& sett
         draw_page(viewer);
         break;
       case 'r':
-        write_quote(entry, log, QuoteMode::reply, settings, console);
+        write_quote(entry, log, QuoteMode::reply, settings, console, redraw);
         draw_page(viewer);
         break;
       case 'c':
         if (is_mail_entry(entry)) break;
-        write_quote(entry, log, QuoteMode::comment, settings, console);
+        write_quote(entry, log, QuoteMode::comment, settings, console, redraw);
         draw_page(viewer);
         break;
       default: break;

@@ -268,5 +268,169 @@ TEST_F(ArticleViewerTest, ReplyAndCommentKeysDrawTheSamePageAgain) {
   }
 }
 
+// ---- on a terminal of known size: status line, more keys, help, resize ----
+
+// A body of n numbered lines, "line 1" to "line n".
+std::string numbered_body(int n) {
+  std::string body;
+  for (int i = 1; i <= n; ++i) body += "line " + std::to_string(i) + "\n";
+  return body;
+}
+
+class ViewerOnTerminal : public ArticleViewerTest {
+ protected:
+  FramedConsole& console(ScreenSize size) {
+    console_ = std::make_unique<FramedConsole>();
+    console_->set_size(size);
+    return *console_;
+  }
+  // Shows an entry of `lines` numbered body lines on the keys pushed before.
+  int show(int lines, uint16_t vsize, bool extended = false, bool vsize_auto = false) {
+    testing::write_log("test.log", article(numbered_body(lines), std::to_string(lines)));
+    log_.close();
+    EXPECT_TRUE(log_.open("test.log"));
+    settings_.vsize = vsize;
+    settings_.vsize_auto = vsize_auto;
+    settings_.viewer_keys_extended = extended;
+    return view_article(entry_with(static_cast<int16_t>(lines)), log_, settings_, *console_);
+  }
+  // Each frame's screen on its own (every page clears the screen first).
+  std::vector<ScreenModel> screens() {
+    std::vector<ScreenModel> out;
+    for (const std::string& f : console_->all_frames()) {
+      out.emplace_back();
+      out.back().feed(f);
+    }
+    return out;
+  }
+};
+
+std::string viewer_status(const std::string& lines_part) {
+  return " " + std::string(sjis::kStatusEntry) + " <12>  conf  " + lines_part;
+}
+
+TEST_F(ViewerOnTerminal, StatusLineShowsTheLinesOfThePage) {
+  console({25, 80}).push_keys("xx");
+  EXPECT_EQ(show(45, 23), kViewerBack);
+  std::vector<ScreenModel> s = screens();
+  const std::string lines(sjis::kStatusLines);
+  const std::string hint = "  " + std::string(sjis::kViewerHint);
+  EXPECT_EQ(s[0].text(24), (viewer_status(lines + " 1-19/45") + hint).substr(0, 80));
+  EXPECT_TRUE(s[0].all_reverse(24));
+  EXPECT_EQ(s[1].text(24).substr(0, viewer_status(lines + " 20-38/45").size()), viewer_status(lines + " 20-38/45"));
+  const std::string last = viewer_status(lines + " 39-45/45  " + std::string(sjis::kStatusEnd));
+  EXPECT_EQ(s[2].text(24).substr(0, last.size()), last);
+  EXPECT_EQ(s[0].cursor_row(), 1u);
+  EXPECT_EQ(s[0].cursor_column(), 1u) << "the cursor waits at (1, 1) as before";
+}
+
+// At 80 x 25 with the default page the Part's bytes come first, unchanged;
+// the status line follows them.
+TEST_F(ViewerOnTerminal, StatusLineIsAddedBehindThePartsBytes) {
+  console({25, 80}).push_keys("x");
+  show(30, 23);
+  std::vector<std::string> sized = console_->all_frames();
+  view(entry_with(30), article(numbered_body(30), "30"), 23, "x");
+  std::vector<std::string> plain = console_->all_frames();
+  ASSERT_EQ(sized.size(), plain.size());
+  for (size_t i = 0; i + 1 < sized.size(); ++i) {
+    EXPECT_EQ(sized[i].substr(0, plain[i].size()), plain[i]);
+    EXPECT_EQ(sized[i].substr(plain[i].size(), 2), "\x1b" "7");
+  }
+}
+
+TEST_F(ViewerOnTerminal, SpaceAndPgDnPageOnLikeX) {
+  for (const Key key : {Key{' '}, kKeyPageDown}) {
+    console({25, 80}).push_key(key);
+    show(45, 23);
+    std::vector<std::string> named = console_->all_frames();
+    console({25, 80}).push_keys("x");
+    show(45, 23);
+    EXPECT_EQ(named, console_->all_frames());
+  }
+}
+
+// Without viewer_keys=extended b, PgUp, Home and q do nothing at all.
+TEST_F(ViewerOnTerminal, BackKeysNeedTheExtendedSetting) {
+  FramedConsole& c = console({25, 80});
+  c.push_keys("xbq");
+  c.push_key(kKeyPageUp);
+  c.push_key(kKeyHome);
+  c.push_keys("d");
+  EXPECT_EQ(show(45, 23), kViewerNext);
+  std::vector<std::string> frames = console_->all_frames();
+  ASSERT_EQ(frames.size(), 7u);
+  for (size_t i = 2; i <= 5; ++i) EXPECT_EQ(frames[i], "") << "key " << i;
+}
+
+// Back shows exactly the page shown before, carried lead byte included;
+// forward again shows the same bytes as the first time.
+TEST_F(ViewerOnTerminal, ExtendedKeysPageBackExactly) {
+  FramedConsole& c = console({25, 80});
+  c.push_keys("xxbb");
+  c.push_key(kKeyPageDown);
+  c.push_key(kKeyPageUp);
+  c.push_keys("xx");
+  c.push_key(kKeyHome);
+  c.push_keys("q");
+  testing::write_log("test.log", article(std::string(79, 'a') + kKanji + "\n" + numbered_body(60), "61"));
+  log_.close();
+  ASSERT_TRUE(log_.open("test.log"));
+  settings_.vsize = 6;  // two body rows a page: the carried lead byte starts page 2
+  settings_.viewer_keys_extended = true;
+  EXPECT_EQ(view_article(entry_with(62), log_, settings_, *console_), kViewerBack);
+  std::vector<std::string> f = console_->all_frames();
+  ASSERT_EQ(f.size(), 11u);
+  EXPECT_EQ(f[3], f[1]) << "b: the second page again";
+  EXPECT_EQ(f[4], f[0]) << "b: the first page again";
+  EXPECT_EQ(f[5], f[1]) << "PgDn: forward as before";
+  EXPECT_EQ(f[6], f[0]) << "PgUp";
+  EXPECT_EQ(f[8], f[2]) << "x x: the third page as the first time";
+  EXPECT_EQ(f[9], f[0]) << "Home: the first page";
+  EXPECT_EQ(f[10], "") << "q leaves without drawing";
+}
+
+TEST_F(ViewerOnTerminal, ExtendedHintAndBOnTheFirstPage) {
+  console({25, 80}).push_keys("b");
+  show(45, 23, true);
+  std::vector<std::string> frames = console_->all_frames();
+  EXPECT_EQ(frames[1], "") << "nothing before the first page";
+  ScreenModel s;
+  s.feed(frames[0]);
+  EXPECT_NE(s.text(24).find(sjis::kViewerHintExtended.substr(0, 30)), std::string::npos);
+}
+
+TEST_F(ViewerOnTerminal, HelpThenAnyKeyDrawsTheSamePage) {
+  for (const bool extended : {false, true}) {
+    SCOPED_TRACE(extended);
+    console({25, 80}).push_keys("x?z");
+    show(45, 23, extended);
+    std::vector<std::string> f = console_->all_frames();
+    ScreenModel help;
+    help.feed(f[2]);
+    EXPECT_NE(help.text(1).find(sjis::kHelpViewerTitle), std::string::npos);
+    bool lists_home = false;
+    for (unsigned row = 2; row <= 24; ++row) lists_home = lists_home || help.text(row).find("Home") == 2;
+    EXPECT_EQ(lists_home, extended);
+    EXPECT_EQ(f[3], f[1]) << "the page after the help";
+  }
+}
+
+// vsize=auto: the current page again at the new size, from the same line.
+TEST_F(ViewerOnTerminal, ResizeRedrawsTheCurrentPage) {
+  FramedConsole& c = console({25, 80});
+  c.push_keys("x");            // page 2 starts at line 21 (rows 5 to 24)
+  c.push_resize({30, 100});    // rows 5 to 29
+  c.push_keys("x");
+  show(80, 23, false, true);
+  std::vector<ScreenModel> s = screens();
+  EXPECT_EQ(s[1].text(5), "line 21");
+  EXPECT_EQ(s[2].text(5), "line 21");
+  EXPECT_EQ(s[2].text(29), "line 45");
+  EXPECT_EQ(s[3].text(5), "line 46") << "the next page goes on from the new size";
+  const std::string status = viewer_status(std::string(sjis::kStatusLines) + " 21-45/80");
+  EXPECT_EQ(s[2].text(30).substr(0, status.size()), status);
+}
+
 }  // namespace
 }  // namespace zev

@@ -59,15 +59,23 @@ void draw_choice(Console& console, unsigned choice_row, int choice) {
 
 }  // namespace
 
-int ask_confirm(Console& console, std::string_view question, std::string_view note) {
+int ask_confirm(Console& console, std::string_view question, std::string_view note,
+                const std::function<void()>& draw_behind) {
   const unsigned extra_rows = note.empty() ? 0 : 1;
-  draw_frame(console, extra_rows);
-  if (!note.empty()) draw_inside(console, kQuestionRow, note);
-  draw_inside(console, kQuestionRow + extra_rows, question);
+  auto draw_box = [&] {
+    draw_frame(console, extra_rows);
+    if (!note.empty()) draw_inside(console, kQuestionRow, note);
+    draw_inside(console, kQuestionRow + extra_rows, question);
+  };
+  draw_box();
   int choice = kAnswerYes;
   for (;;) {
     draw_choice(console, kChoiceRow + extra_rows, choice);
     switch (lower_key(console.read_key())) {
+      case kKeyRedraw:
+        if (draw_behind) draw_behind();
+        draw_box();
+        break;
       case 'q':
       case kEsc: return kAnswerQuit;
       case 'n': return kAnswerNo;

@@ -1,6 +1,7 @@
 // A one-line question in a framed box, answered YES, NO or QUIT.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "platform/console.h"
@@ -13,7 +14,10 @@ inline constexpr int kAnswerQuit = 2;
 
 // Draws the box with question (first 37 bytes shown) and returns the
 // answer. A note, when given, takes a row of its own above the question,
-// and the box grows by that row.
-int ask_confirm(Console& console, std::string_view question, std::string_view note = {});
+// and the box grows by that row. After a resize the screen is drawn again:
+// draw_behind (when given) draws what the box stands on, then the box
+// comes back as it was.
+int ask_confirm(Console& console, std::string_view question, std::string_view note = {},
+                const std::function<void()>& draw_behind = {});
 
 }  // namespace zev

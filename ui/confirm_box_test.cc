@@ -85,5 +85,27 @@ TEST(ConfirmBox, KeyTable) {
   }
 }
 
+// After a resize the screen behind is drawn first, then the whole box with
+// the choice as it stood.
+TEST(ConfirmBox, ResizeDrawsTheScreenBehindAndTheBoxAgain) {
+  ScriptedConsole console("6");
+  console.push_resize({30, 100});
+  console.push_keys("\r");
+  int behind = 0;
+  EXPECT_EQ(ask_confirm(console, "Write?", {}, [&] {
+              ++behind;
+              console.clear_screen();
+            }),
+            kAnswerNo);
+  EXPECT_EQ(behind, 1);
+  const std::string out = console.output;
+  const size_t clear = out.find("\x1b[2J");
+  ASSERT_NE(clear, std::string::npos);
+  const std::string box_again = "\x1b[31m\x1b[8;18H" + kEdge + "\x1b[9;18H" + kSide + "\x1b[10;18H" + kSide +
+                                "\x1b[11;18H" + kEdge + "\x1b[m\x1b[9;19HWrite?" + std::string(31, ' ') +
+                                choice_drawing("\x1b[10;38H[NO]");
+  EXPECT_EQ(out.substr(clear + 4), box_again);
+}
+
 }  // namespace
 }  // namespace zev

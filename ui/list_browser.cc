@@ -7,8 +7,11 @@
 #include "platform/binary_file.h"
 #include "platform/shift_jis.h"
 #include "platform/text_file.h"
+#include "platform/sjis_texts.h"
 #include "ui/article_viewer.h"
+#include "ui/help_screen.h"
 #include "ui/keys.h"
+#include "ui/status_line.h"
 
 namespace zev {
 
@@ -81,6 +84,9 @@ struct ListBrowser {
   uint32_t page = 0;
   uint32_t last_index = 0;
   uint32_t last_page = 0;
+  // An extra field of the status line, for a screen that adds one (a
+  // search's match count); empty for none.
+  std::string status_note;
 };
 
 bool read_current(ListBrowser& browser, uint32_t i) {
@@ -180,6 +186,52 @@ void move_up(ListBrowser& browser) {
   browser.console.move_to(1, 1);
 }
 
+// Home: the first entry, on row 1 of page 0.
+void go_to_first(ListBrowser& browser) {
+  if (browser.current_index == 0) return;
+  browser.page = 0;
+  browser.cursor_row = 1;
+  browser.current_index = 0;
+  redraw(browser);
+}
+
+// End: the last entry, on its page.
+void go_to_last(ListBrowser& browser) {
+  if (browser.current_index == browser.last_index) return;
+  browser.page = browser.last_page;
+  browser.cursor_row = browser.last_index % browser.vsize + 1;
+  browser.current_index = browser.last_index;
+  redraw(browser);
+}
+
+// The page height for the screen's size; with vsize=auto the cursor stays
+// on its entry and the page and row follow from it.
+void fit_to_screen(ListBrowser& browser) {
+  if (!browser.settings.vsize_auto) return;
+  browser.vsize = page_rows(browser.settings, browser.console);
+  browser.last_page = browser.last_index / browser.vsize;
+  browser.page = browser.current_index / browser.vsize;
+  browser.cursor_row = browser.current_index % browser.vsize + 1;
+}
+
+std::string list_position(const ListBrowser& browser) {
+  const IndexRecord& r = browser.current_record;
+  char text[64];
+  int n = std::snprintf(text, sizeof text, " %u/%u  ", browser.current_index + 1, browser.last_index + 1);
+  std::string fields(sjis::kStatusEntry);
+  fields.append(text, static_cast<size_t>(n));
+  n = std::snprintf(text, sizeof text, " %u/%u  ", browser.page + 1, browser.last_page + 1);
+  fields += sjis::kStatusPage;
+  fields.append(text, static_cast<size_t>(n));
+  fields.append(r.conference, text_field_length(r.conference, sizeof r.conference));
+  return fields;
+}
+
+void draw_list_status(ListBrowser& browser) {
+  draw_status_line(browser.console, browser.vsize,
+                   StatusLine{list_position(browser), browser.status_note, sjis::kListHint});
+}
+
 // The viewer steps from entry to entry without the list in between; the list
 // comes back on the page of the entry shown last.
 void open_article(ListBrowser& browser) {
@@ -206,6 +258,7 @@ void open_article(ListBrowser& browser) {
       read_current(browser, browser.current_index);
     }
   }
+  fit_to_screen(browser);  // the screen may have changed its size meanwhile
   redraw(browser);
 }
 
@@ -219,25 +272,42 @@ void run_list_browser(const std::string& log_path, const Settings& settings, con
   browser.last_page = bounds.last_page;
   if (!browser.index_file.open(kIndexFileName, OpenMode::read)) return;
   if (!browser.log_file.open(log_path)) return;
+  console.enter_alternate_screen();
+  fit_to_screen(browser);
   draw_page(browser);
   if (!read_current(browser, 0)) return;
   highlight_current(browser);
+  draw_list_status(browser);
   for (;;) {
     switch (lower_key(console.read_key())) {
       case kEnter:
       case '5': open_article(browser); break;
       case 's':
-      case '4': page_back(browser); break;
+      case '4':
+      case kKeyPageUp: page_back(browser); break;
       case 'd':
-      case '6': page_forward(browser); break;
+      case '6':
+      case kKeyPageDown: page_forward(browser); break;
       case 'e':
       case '8': move_up(browser); break;
       case 'x':
       case '2': move_down(browser); break;
+      case kKeyHome: go_to_first(browser); break;
+      case kKeyEnd: go_to_last(browser); break;
+      case '?':
+        show_list_help(console);
+        fit_to_screen(browser);
+        redraw(browser);
+        break;
+      case kKeyRedraw:
+        fit_to_screen(browser);
+        redraw(browser);
+        break;
       case kEsc:
       case 'q': return;  // index_file closes here, so the driver can delete it
-      default: break;
+      default: continue;  // nothing changed, nothing drawn
     }
+    draw_list_status(browser);
   }
 }
 

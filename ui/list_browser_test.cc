@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sjis_texts.h"
 #include "ui/ui_test_support.h"
 
 namespace zev {
@@ -157,7 +158,7 @@ TEST_F(ListBrowserTest, MoveAndPageKeys) {
       {"fewer records than vsize: s does nothing", 5, 23, "s", 1, 0, 0, 5, ""},
       {"x stops on the last record", 5, 23, times(7, "x"), 5, 4, 0, 5, "\x1b[1;1H"},
       {"e stops on the first record", 5, 23, "xxeee", 1, 0, 0, 5, "\x1b[1;1H"},
-      {"a key not in the table", 5, 23, "?", 1, 0, 0, 5, ""},
+      {"a key not in the table", 5, 23, "z", 1, 0, 0, 5, ""},
       {"exact multiple: d reaches page 1", 46, 23, "d", 1, 23, 23, 23, nullptr},
       {"exact multiple: d on the last page", 46, 23, "dd", 1, 23, 23, 23, ""},
       {"d from row 20 with 40 records", 40, 23, times(19, "x") + "d", 17, 39, 23, 17, nullptr},
@@ -285,6 +286,149 @@ TEST_F(ListBrowserTest, EmptyIndexDrawsAnEmptyPageAndReturns) {
   run_list_browser("test.log", settings, ListBounds{}, c);
   EXPECT_EQ(c.all_frames(), std::vector<std::string>{"\x1b[2J"});
   EXPECT_EQ(c.keys_left(), 1u);
+}
+
+// ---- on a terminal of known size: status line, more keys, help, resize ----
+
+// The output without the status lines: everything from each ESC 7 to its ESC 8.
+std::string without_status_lines(std::string out) {
+  for (size_t p; (p = out.find("\x1b" "7")) != std::string::npos;) {
+    out.erase(p, out.find("\x1b" "8", p) + 2 - p);
+  }
+  return out;
+}
+
+class ListOnTerminal : public ListBrowserTest {
+ protected:
+  // n records on a screen of size; the keys are pushed onto console() first.
+  FramedConsole& console(ScreenSize size) {
+    console_ = std::make_unique<FramedConsole>();
+    console_->set_size(size);
+    console_->terminal = true;
+    return *console_;
+  }
+  testing::ScreenModel browse(uint32_t n, uint16_t vsize, bool vsize_auto = false) {
+    std::vector<IndexRecord> records;
+    for (uint32_t i = 0; i < n; ++i) records.push_back(numbered(i));
+    testing::write_index(records);
+    testing::write_log("test.log", "=== <1> conf, ID0001(handle) 1\n\x95\x57\x91\xe8: s\n---\nbody\n");
+    settings_.vsize = vsize;
+    settings_.vsize_auto = vsize_auto;
+    run_list_browser("test.log", settings_, ListBounds{n - 1, (n - 1) / vsize}, *console_);
+    return console_->screen();
+  }
+  std::string bytes() {
+    std::string all;
+    for (const std::string& f : console_->all_frames()) all += f;
+    return all;
+  }
+};
+
+// At 80 x 25 with the default page the Part's rows keep every byte: the
+// status line on row 24 is all that is added, and the alternate screen.
+TEST_F(ListOnTerminal, StatusLineIsAllThatIsAddedAt80x25) {
+  const std::string keys = "xxdxsee\x1bq";
+  console({25, 80}).push_keys(keys);
+  testing::ScreenModel screen = browse(50, 23);
+  const std::string sized = bytes();
+  FramedConsole& plain = run(50, 23, keys);
+  std::string unsized;
+  for (const std::string& f : plain.all_frames()) unsized += f;
+  EXPECT_EQ(without_status_lines(sized), "\x1b[?1049h" + unsized);
+  EXPECT_EQ(screen.reverse_rows(), (std::vector<unsigned>{2, 24}));
+  const std::string status = " " + std::string(sjis::kStatusEntry) + " 2/50  " + std::string(sjis::kStatusPage) +
+                             " 1/3  conf  " + std::string(sjis::kListHint);
+  EXPECT_EQ(screen.text(24), status + spaces(80 - status.size()));
+  EXPECT_TRUE(screen.all_reverse(24));
+  EXPECT_EQ(screen.cursor_row(), 1u) << "the status line leaves the cursor where the list put it";
+}
+
+TEST_F(ListOnTerminal, StatusLineFollowsTheCursorAndIsCutToTheWidth) {
+  console({25, 40}).push_keys("xd");
+  testing::ScreenModel screen = browse(50, 23);
+  const std::string status = " " + std::string(sjis::kStatusEntry) + " 25/50  " + std::string(sjis::kStatusPage) +
+                             " 2/3  conf  " + std::string(sjis::kListHint);
+  EXPECT_EQ(screen.text(24), status.substr(0, 40));
+  EXPECT_EQ(screen.text(2).size(), 40u) << "list rows cut at the edge";
+}
+
+TEST_F(ListOnTerminal, NoStatusLineWhenThePageTakesTheWholeScreen) {
+  console({23, 80}).push_keys("x");
+  testing::ScreenModel screen = browse(50, 23);
+  EXPECT_EQ(bytes().find("\x1b" "7"), std::string::npos);
+  EXPECT_EQ(screen.reverse_rows(), std::vector<unsigned>{2});
+}
+
+// Named keys act exactly as the Part's keys they stand for; Home and End
+// go to the first and the last entry.
+TEST_F(ListOnTerminal, PageKeysHomeAndEnd) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    std::string same_as;  // keys of the Part that give the same screen
+  };
+  const Case cases[] = {
+      {"PgDn is d", {'x', kKeyPageDown}, "xd"},
+      {"PgUp is s", {'x', 'd', 'd', kKeyPageUp}, "xdds"},
+      {"Home: first entry, row 1 of page 0", {'x', 'x', 'd', 'd', kKeyHome}, ""},
+      {"End: last entry on its page", {'x', kKeyEnd}, "ddxxxx"},
+      {"End then Home", {kKeyEnd, kKeyHome}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FramedConsole& named = console({25, 80});
+    for (Key k : c.keys) named.push_key(k);
+    const testing::ScreenModel got = browse(50, 23);
+    console({25, 80}).push_keys(c.same_as);
+    const testing::ScreenModel want = browse(50, 23);
+    for (unsigned row = 1; row <= 25; ++row) EXPECT_EQ(got.text(row), want.text(row)) << "row " << row;
+    EXPECT_EQ(got.reverse_rows(), want.reverse_rows());
+  }
+}
+
+TEST_F(ListOnTerminal, HelpListsTheKeysAndAnyKeyBringsThePageBack) {
+  console({25, 80}).push_keys("xx?");
+  browse(50, 23);
+  testing::ScreenModel help;
+  for (size_t i = 0; i <= 3; ++i) help.feed(console_->frames[i]);  // up to the key read by the help
+  EXPECT_NE(help.text(1).find(sjis::kHelpListTitle), std::string::npos);
+  bool lists_end = false;
+  for (unsigned row = 2; row <= 25; ++row) lists_end = lists_end || help.text(row).find("End") != std::string::npos;
+  EXPECT_TRUE(lists_end);
+
+  console({25, 80}).push_keys("xx?z");
+  testing::ScreenModel back = browse(50, 23);
+  console({25, 80}).push_keys("xx");
+  testing::ScreenModel before = browse(50, 23);
+  for (unsigned row = 1; row <= 25; ++row) EXPECT_EQ(back.text(row), before.text(row)) << "row " << row;
+  EXPECT_EQ(back.reverse_rows(), before.reverse_rows());
+}
+
+// vsize=auto: the page is the screen's rows less one; after a resize the
+// cursor stays on its entry, and the screen is what a start at that size
+// shows on the same entry.
+TEST_F(ListOnTerminal, ResizeKeepsTheCursorOnItsEntry) {
+  FramedConsole& c = console({25, 80});
+  c.push_keys(times(30, "x"));  // record 30: page 1, row 7 of 24
+  c.push_resize({20, 60});      // 19 rows: page 1, row 12
+  testing::ScreenModel resized = browse(100, 23, true);
+  EXPECT_EQ(resized.reverse_rows(), (std::vector<unsigned>{12, 20}));
+  EXPECT_EQ(resized.text(12), format_list_line(numbered(30)).substr(0, 60));
+  EXPECT_EQ(resized.text(1), format_list_line(numbered(19)).substr(0, 60));
+
+  console({20, 60}).push_keys(times(30, "x"));
+  testing::ScreenModel fresh = browse(100, 23, true);
+  for (unsigned row = 1; row <= 20; ++row) EXPECT_EQ(resized.text(row), fresh.text(row)) << "row " << row;
+}
+
+TEST_F(ListOnTerminal, ResizeWithAFixedPageRedrawsTheSamePage) {
+  FramedConsole& c = console({25, 80});
+  c.push_keys("xxx");
+  c.push_resize({30, 100});
+  testing::ScreenModel screen = browse(50, 23);
+  EXPECT_EQ(screen.reverse_rows(), (std::vector<unsigned>{4, 24}));
+  EXPECT_EQ(screen.text(1), format_list_line(numbered(0)));
+  EXPECT_EQ(screen.text(24).size(), 100u) << "the status line spans the new width";
 }
 
 }  // namespace

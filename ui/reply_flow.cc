@@ -53,8 +53,8 @@ EditedText edit(const std::string& path, const Settings& settings, Console& cons
 }  // namespace
 
 void write_quote(const IndexRecord& entry, TextReader& log, QuoteMode mode, const Settings& settings,
-                 Console& console) {
-  const int quote_answer = ask_confirm(console, sjis::kAskQuote);
+                 Console& console, const std::function<void()>& redraw_screen) {
+  const int quote_answer = ask_confirm(console, sjis::kAskQuote, {}, redraw_screen);
   if (quote_answer == kAnswerQuit) return;
   const uint64_t log_position = log.tell();
 
@@ -66,7 +66,7 @@ void write_quote(const IndexRecord& entry, TextReader& log, QuoteMode mode, cons
 
   const EditedText text = edit(path, settings, console);
 
-  if (!text.cancelled && ask_confirm(console, sjis::kAskPadfile) == kAnswerYes) {
+  if (!text.cancelled && ask_confirm(console, sjis::kAskPadfile, {}, redraw_screen) == kAnswerYes) {
     // The reply file stays on disk with the edited text.
     if (append_reply_to_padfile(entry, mode, text.path, settings) == PadfileResult::failed) {
       if (text.is_copy) std::remove(text.path.c_str());

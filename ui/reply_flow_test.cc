@@ -277,6 +277,20 @@ TEST_F(ReplyFlowDeathTest, ReplyFileThatCannotBeCreatedIsFatal) {
       ::testing::ExitedWithCode(1), fatal_screen(sjis::kTempOpenFailed));
 }
 
+// On a terminal the message comes after the alternate screen is left, on
+// the user's own screen, where it stays readable.
+TEST_F(ReplyFlowDeathTest, FatalMessageIsPrintedOnTheUsersScreen) {
+  set(settings_.tempfile, (dir_ / "no" / "reply.txt").string());
+  EXPECT_EXIT(
+      {
+        ReportingConsole console("y");
+        console.terminal = true;
+        console.enter_alternate_screen();
+        write_quote(entry_, log_, QuoteMode::reply, settings_, console);
+      },
+      ::testing::ExitedWithCode(1), hex("\x1b[?1049l" + std::string(sjis::kTempOpenFailed)) + "END");
+}
+
 TEST_F(ReplyFlowDeathTest, UnopenablePadfileIsFatalAndKeepsTheText) {
   set(settings_.padfile, (dir_ / "no" / "pad.txt").string());
   EXPECT_EXIT(

@@ -49,6 +49,8 @@ inline void write_index(const std::vector<IndexRecord>& records) {
 // Writes text as a log would hold it: every line end as CR LF.
 inline void write_log(const std::string& path, const std::string& text) { write_file(path, crlf(text)); }
 
+class ScreenModel;
+
 // A scripted console that cuts its output at every key read: frames[0] is
 // what was drawn before the first key, frames[k] what key k drew.
 class FramedConsole : public ScriptedConsole {
@@ -58,6 +60,8 @@ class FramedConsole : public ScriptedConsole {
     frames.push_back(take_output());
     return ScriptedConsole::read_key();
   }
+  // What the screen shows after every frame so far.
+  ScreenModel screen();
   // Everything drawn after the last key read (frames end with it).
   std::vector<std::string> all_frames() {
     std::vector<std::string> all = frames;
@@ -69,14 +73,24 @@ class FramedConsole : public ScriptedConsole {
 
 // What the terminal shows: bytes placed by cursor addressing, one column per
 // byte, with the reverse-video state of each cell. A line end moves one row
-// down and leaves the column.
+// down and leaves the column. ESC 7 and ESC 8 keep and restore the cursor
+// (not the style); the alternate screen's switches are passed over.
 class ScreenModel {
  public:
   void feed(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
       char c = bytes[i];
-      if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-        size_t end = bytes.find_first_of("HJm", i + 2);
+      if (c == '\x1b' && i + 1 < bytes.size() && (bytes[i + 1] == '7' || bytes[i + 1] == '8')) {
+        if (bytes[i + 1] == '7') {
+          saved_row_ = row_;
+          saved_col_ = col_;
+        } else {
+          row_ = saved_row_;
+          col_ = saved_col_;
+        }
+        ++i;
+      } else if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        size_t end = bytes.find_first_of("HJmhlK", i + 2);
         ASSERT_NE(end, std::string::npos) << "unfinished escape sequence";
         control(bytes.substr(i + 2, end - i - 2), bytes[end]);
         i = end;
@@ -112,6 +126,13 @@ class ScreenModel {
     if (final == 'J') {
       rows_.clear();
       reverse_.clear();
+    } else if (final == 'h' || final == 'l') {
+      // the alternate screen on or off: nothing to model
+    } else if (final == 'K') {
+      std::string& line = rows_[row_];
+      if (line.size() >= col_) line.resize(col_ - 1);
+      std::string& attrs = reverse_[row_];
+      if (attrs.size() >= col_) attrs.resize(col_ - 1);
     } else if (final == 'H') {
       row_ = static_cast<unsigned>(std::atoi(params.c_str()));
       col_ = static_cast<unsigned>(std::atoi(params.c_str() + params.find(';') + 1));
@@ -136,7 +157,15 @@ class ScreenModel {
   std::map<unsigned, std::string> reverse_;
   unsigned row_ = 1;
   unsigned col_ = 1;
+  unsigned saved_row_ = 1;
+  unsigned saved_col_ = 1;
   bool reverse_on_ = false;
 };
+
+inline ScreenModel FramedConsole::screen() {
+  ScreenModel model;
+  for (const std::string& f : all_frames()) model.feed(f);
+  return model;
+}
 
 }  // namespace zev::testing

@@ -17,16 +17,21 @@ log=${ZEV_SAMPLE_LOG:-$ZEV_SOURCE_DIR/examples/sample.log}
 run=$E2E_DIR/run
 mkdir -p "$run" "$E2E_DIR/home"
 cp "$ZEV_BIN" "$run/zev"
-cp "$ZEV_SOURCE_DIR/examples/zev.cfg" "$run/zev.cfg"
+# The sample settings, the page following the terminal, but the viewer's
+# keys as they are by default (q stays in the viewer).
+grep -v -i '^ *viewer_keys' "$ZEV_SOURCE_DIR/examples/zev.cfg" >"$run/zev.cfg"
 cp "$log" "$run/sample.log"
 
 S=main
-screen() { e2e_capture "$S"; }
+ROWS=25
+# The page: every row but the last, which holds the status line.
+screen() { e2e_capture "$S" | head -n $((ROWS - 1)); }
 row() { screen | sed -n "$1p"; }
-# Rows (from 1) that hold reverse-video cells, space-separated.
+status_line() { e2e_capture "$S" | sed -n "${ROWS}p"; }
+# Rows (from 1) of the page that hold reverse-video cells, space-separated.
 reverse_rows() {
-  e2e_tmux capture-pane -e -p -t "$S" | grep -n -E $'\e\\[([0-9;]*;)?7(;[0-9;]*)?m' | cut -d: -f1 | tr '\n' ' ' |
-    sed 's/ $//'
+  e2e_tmux capture-pane -e -p -t "$S" | head -n $((ROWS - 1)) | grep -n -E $'\e\\[([0-9;]*;)?7(;[0-9;]*)?m' |
+    cut -d: -f1 | tr '\n' ' ' | sed 's/ $//'
 }
 cursor() { e2e_tmux display-message -p -t "$S" '#{cursor_x} #{cursor_y}'; }
 
@@ -59,7 +64,7 @@ line_width() { case "$1" in " "*) echo 77 ;; *) echo 78 ;; esac; }
 list_number() { sed -E 's/^ *(-?)0*([0-9]+) .*/\1\2/' <<<"$1"; }
 viewer_number() { row 2 | sed -E 's/^=== <(-?[0-9]+)>.*/\1/'; }
 
-E2E_CWD=$run e2e_start "$S" 80 25 env HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config" ./zev sample.log
+E2E_CWD=$run e2e_start "$S" 80 "$ROWS" env HOME="$E2E_DIR/home" XDG_CONFIG_HOME="$E2E_DIR/home/.config" ./zev sample.log
 
 # A test that has gone wrong stops before its waits pile up.
 stop_on_failure() { [ "$E2E_FAILURES" -eq 0 ] || e2e_finish; }
@@ -164,7 +169,8 @@ until_true 5 cursor_is "$(line_width "$(row $((vsize - 1)))") $((vsize - 2))" ||
 e2e_keys "$S" Q
 e2e_wait_exit "$S" || e2e_fail "Q did not end zev"
 e2e_check "$(e2e_status "$S")" = 0 "exit status 0"
-e2e_check -z "$(screen | tr -d ' \n')" "the screen is cleared at the end"
+e2e_check -z "$(e2e_capture "$S" | grep -E '^ *-?[0-9]{5} ')" "the user's own screen is back, no list row on it"
+e2e_capture "$S" | grep -qF "ASAHI-NET only LOG-Viewer" || e2e_fail "the banner is still on the user's screen"
 e2e_check ! -e "$run/zev_temp.idx" "zev_temp.idx is deleted"
 e2e_check "$(e2e_stty_after "$S")" = "$(e2e_stty_before "$S")" "the terminal mode is as before"
 e2e_finish

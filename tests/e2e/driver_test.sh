@@ -24,7 +24,8 @@ index_failed=$'index\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x83\x49\x81\x5b\x83
 scanning=$'\x83\x8d\x83\x4f\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x89\xf0\x90\xcd\x92\x86\x82\xc5\x82\xb7....'
 no_articles=$'\x82\xb1\x82\xcc\x83\x8d\x83\x4f\x82\xc9\x82\xcdASAHI\x83\x6c\x83\x62\x83\x67\x82\xcc\x83\x41\x81\x5b\x83\x65\x83\x42\x83\x4e\x83\x8b\x82\xcd\x8a\xdc\x82\xdc\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1'
 threading=$'\x83\x58\x83\x8c\x83\x62\x83\x68\x8d\xec\x90\xac\x92\x86...'
-clear_screen=$'\x1b[2J'
+# The last clear, with the cursor homed after it.
+clear_screen=$'\x1b[2J\x1b[1;1H'
 
 "$ZEV_LOGGEN" --seed 7 --entries 60 -o "$root/sample.log" || { echo "zev-loggen failed" >&2; exit 1; }
 
@@ -58,7 +59,7 @@ expect_contains() { grep -aqF -- "$1" "$dir/out" || fail "output lacks $2"; }
 expect_lacks() { ! grep -aqF -- "$1" "$dir/out" || fail "output holds $2"; }
 expect_no_index() { [ ! -e "$dir/run/zev_temp.idx" ] || fail "zev_temp.idx is left"; }
 expect_ends_cleared() {
-  [ "$(tail -c ${#clear_screen} "$dir/out")" = "$clear_screen" ] || fail "output does not end with ESC [2J"
+  [ "$(tail -c ${#clear_screen} "$dir/out")" = "$clear_screen" ] || fail "output does not end with ESC [2J ESC [1;1H"
 }
 expect_begins() {
   printf '%s\n' "$@" >"$dir/expected"

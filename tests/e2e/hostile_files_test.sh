@@ -122,9 +122,9 @@ e2e_wait_exit term || e2e_fail "$case_name: did not end"
 check "$(e2e_status term)" = 143 "$case_name: status $(e2e_status term), not death by SIGTERM"
 check ! -e "$run/zev_temp.idx" "$case_name: index left"
 check "$(e2e_stty_after term)" = "$(e2e_stty_before term)" "$case_name: terminal mode not restored"
-# Only the shell's "Terminated" may follow the cleared screen.
-# Only the shell's "Terminated" may follow the cleared screen.
-check "$(e2e_capture term | grep -c '[^ ]')" -le 2 "$case_name: the list was left on the screen"
+# The alternate screen is left: the user's own screen is back, with the
+# banner and the scan's lines on it, and no list row.
+check "$(e2e_capture term | grep -c -E '^ *-?[0-9]{5} ')" = 0 "$case_name: the list was left on the screen"
 
 # --- SIGTERM while the editor runs: passed on to it and waited for ---
 # Started as an interactive shell starts a job (its own process group); the
