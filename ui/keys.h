@@ -15,7 +15,8 @@ inline Key lower_key(Key key) {
 }
 
 // The keys a screen takes, by the names the manual page gives them
-// (letters and digits as typed; Enter, ESC, Up, Down, Left, Right),
+// (letters, digits and "?" as typed; Enter, ESC, Space, Up, Down, Left,
+// Right, PgUp, PgDn, Home, End),
 // separated by spaces, under the screen's heading in the page's KEYS.
 struct ScreenKeys {
   std::string_view screen;
@@ -25,8 +26,8 @@ struct ScreenKeys {
 // Every key of every screen. A key added to a screen is added here; the
 // manual page's test then asks for it in that screen's part of KEYS.
 inline constexpr ScreenKeys kScreenKeys[] = {
-    {"List", "x 2 Down e 8 Up d 6 Right s 4 Left Enter 5 q ESC"},
-    {"Viewer", "x 2 Down d 6 Right s 4 Left ESC r c p"},
+    {"List", "x 2 Down e 8 Up d 6 Right PgDn s 4 Left PgUp Home End Enter 5 q ESC ?"},
+    {"Viewer", "x 2 Down Space PgDn d 6 Right s 4 Left ESC r c p ? b PgUp Home q"},
     {"Confirmation box", "y n q ESC 4 6 Left Right Enter 5"},
 };
 
