@@ -23,8 +23,10 @@ struct ScreenKeys {
   std::string_view names;
 };
 
-// Every key of every screen. A key added to a screen is added here; the
-// manual page's test then asks for it in that screen's part of KEYS.
+// Every key of every screen. A key added to a screen is added here:
+// screen_keys_test.cc tries every key on each screen and holds this list to
+// what the screen does, and the manual page's test asks for each key in that
+// screen's part of KEYS.
 inline constexpr ScreenKeys kScreenKeys[] = {
     {"List", "x 2 Down e 8 Up d 6 Right PgDn s 4 Left PgUp Home End Enter 5 q ESC ?"},
     {"Viewer", "x 2 Down Space PgDn d 6 Right s 4 Left ESC r c p ? b PgUp Home q"},
