@@ -154,8 +154,11 @@ TEST_F(ScreenKeysTest, ViewerActsOnTheListedKeysOnly) {
     int result = view_article(entry, log, settings_, console);
     return Outcome{console.output, console.keys_left(), result};
   };
-  // One page on afterwards, so that a key that leaves shows.
-  expect_listed_exactly("Viewer", acting_keys(run, {}, {'x'}));
+  // The list holds the keys of viewer_keys=extended too.
+  settings_.viewer_keys_extended = true;
+  // From the second page (so that going back shows), one page on afterwards
+  // (so that a key that leaves shows).
+  expect_listed_exactly("Viewer", acting_keys(run, {'x'}, {'x'}));
 }
 
 TEST_F(ScreenKeysTest, ConfirmationBoxActsOnTheListedKeysOnly) {
