@@ -13,20 +13,7 @@ namespace zev {
 namespace {
 
 using testing::to_cp932;
-
-std::string to_euc_jp(const std::string& utf8) {
-  iconv_t cd = iconv_open("EUC-JP-MS", "UTF-8");
-  std::string in = utf8;
-  std::string out(in.size() * 2 + 8, '\0');
-  char* ip = in.data();
-  size_t il = in.size();
-  char* op = out.data();
-  size_t ol = out.size();
-  EXPECT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<size_t>(-1)) << utf8;
-  iconv_close(cd);
-  out.resize(out.size() - ol);
-  return out;
-}
+using testing::to_euc_jp;
 
 std::string generated_log(uint64_t seed, loggen::Profile profile, bool adversarial) {
   loggen::Options options;

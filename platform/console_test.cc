@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scripted_console.h"
+#include "platform/temp_dir_for_test.h"
 #include "platform/terminal_console.h"
 
 namespace zev {
@@ -175,27 +176,26 @@ TEST_F(PipeConsole, OtherLocalesGetTheBytesUnchanged) {
 }
 
 TEST_F(PipeConsole, LocaleChoosesTranslation) {
-  const char* saved = std::getenv("LC_ALL");
-  std::string saved_value = saved ? saved : "";
-  const char* saved_charset = std::getenv("ZEV_CHARSET");
-  std::string saved_charset_value = saved_charset ? saved_charset : "";
-  unsetenv("ZEV_CHARSET");
-  for (const char* locale : {"C", "C.UTF-8"}) {
-    setenv("LC_ALL", locale, 1);
+  testing::ScopedEnv lc_all("LC_ALL", nullptr);
+  testing::ScopedEnv zev_charset("ZEV_CHARSET", nullptr);
+  struct Case {
+    const char* locale;
+    const char* charset;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"C", nullptr, "\x8a\xbf"},
+      {"C.UTF-8", nullptr, "\xe6\xbc\xa2"},
+      {"C.UTF-8", "sjis", "\x8a\xbf"},  // ZEV_CHARSET wins over the locale
+  };
+  for (const Case& c : cases) {
+    lc_all.set(c.locale);
+    zev_charset.set(c.charset);
     auto console = open(-1);
     console->write_text("\x8a\xbf");
     console->flush();
-    EXPECT_EQ(written(), std::string(locale) == "C" ? "\x8a\xbf" : "\xe6\xbc\xa2") << locale;
+    EXPECT_EQ(written(), c.shown) << c.locale << " " << (c.charset ? c.charset : "");
   }
-  setenv("ZEV_CHARSET", "sjis", 1);  // wins over the UTF-8 locale
-  auto console = open(-1);
-  console->write_text("\x8a\xbf");
-  console->flush();
-  EXPECT_EQ(written(), "\x8a\xbf");
-  if (saved_charset) setenv("ZEV_CHARSET", saved_charset_value.c_str(), 1);
-  else unsetenv("ZEV_CHARSET");
-  if (saved) setenv("LC_ALL", saved_value.c_str(), 1);
-  else unsetenv("LC_ALL");
 }
 
 TEST_F(PipeConsole, OutputIsHeldUntilAKeyIsAwaited) {

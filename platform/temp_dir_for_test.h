@@ -61,6 +61,31 @@ class InTempDir : public ::testing::Test {
   std::filesystem::path old_dir_;
 };
 
+// Sets an environment variable (unsets it for a null value) while the
+// object lives, then puts back what was there before.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_value_ = old != nullptr;
+    if (had_value_) old_value_ = old;
+    set(value);
+  }
+  ~ScopedEnv() { set(had_value_ ? old_value_.c_str() : nullptr); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  void set(const char* value) {
+    if (value != nullptr) ::setenv(name_.c_str(), value, 1);
+    else ::unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_;
+  std::string old_value_;
+  bool had_value_ = false;
+};
+
 // The text with every line end written as CR LF, as logs hold it.
 inline std::string crlf(std::string_view text) {
   std::string out;

@@ -1,10 +1,10 @@
 #include "platform/terminal_charset.h"
 
-#include <cstdlib>
 #include <optional>
-#include <string>
 
 #include <gtest/gtest.h>
+
+#include "platform/temp_dir_for_test.h"
 
 namespace zev {
 namespace {
@@ -23,25 +23,9 @@ TEST(TerminalCharset, NamesZevCharsetAccepts) {
   for (const Case& c : cases) EXPECT_EQ(parse_charset_name(c.value), c.charset) << (c.value ? c.value : "null");
 }
 
-class CharsetEnv : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (size_t i = 0; i < 2; ++i) {
-      const char* v = std::getenv(kVars[i]);
-      saved_[i] = v ? std::optional<std::string>(v) : std::nullopt;
-    }
-  }
-  void TearDown() override {
-    for (size_t i = 0; i < 2; ++i) {
-      if (saved_[i]) setenv(kVars[i], saved_[i]->c_str(), 1);
-      else unsetenv(kVars[i]);
-    }
-  }
-  static constexpr const char* kVars[2] = {"ZEV_CHARSET", "LC_ALL"};
-  std::optional<std::string> saved_[2];
-};
-
-TEST_F(CharsetEnv, ZevCharsetOverridesTheLocale) {
+TEST(TerminalCharset, ZevCharsetOverridesTheLocale) {
+  testing::ScopedEnv zev_charset("ZEV_CHARSET", nullptr);
+  testing::ScopedEnv lc_all("LC_ALL", nullptr);
   struct Case {
     const char* zev_charset;  // null: unset
     const char* locale;
@@ -53,9 +37,8 @@ TEST_F(CharsetEnv, ZevCharsetOverridesTheLocale) {
       {"bogus", "C.UTF-8", TerminalCharset::utf8},
   };
   for (const Case& c : cases) {
-    if (c.zev_charset) setenv("ZEV_CHARSET", c.zev_charset, 1);
-    else unsetenv("ZEV_CHARSET");
-    setenv("LC_ALL", c.locale, 1);
+    zev_charset.set(c.zev_charset);
+    lc_all.set(c.locale);
     EXPECT_EQ(terminal_charset(), c.charset) << (c.zev_charset ? c.zev_charset : "unset") << " " << c.locale;
   }
 }

@@ -1,6 +1,5 @@
 #include "reply/editor_charset.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -23,16 +22,7 @@ using testing::write_file;
 // Private temporary files go to a directory of the test's own.
 class EditorCharset : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("TMPDIR");
-    if (old != nullptr) old_tmpdir_ = old;
-    fs::create_directory(scratch());
-    setenv("TMPDIR", scratch().c_str(), 1);
-  }
-  void TearDown() override {
-    if (old_tmpdir_) setenv("TMPDIR", old_tmpdir_->c_str(), 1);
-    else unsetenv("TMPDIR");
-  }
+  void SetUp() override { fs::create_directory(scratch()); }
   std::string file(const char* name) const { return tmp_.file(name); }
   std::string scratch() const { return tmp_.file("scratch"); }
   size_t files_in(const std::string& dir) const {
@@ -40,7 +30,7 @@ class EditorCharset : public ::testing::Test {
   }
 
   testing::TempDir tmp_;
-  std::optional<std::string> old_tmpdir_;
+  testing::ScopedEnv tmpdir_{"TMPDIR", scratch().c_str()};
 };
 
 TEST_F(EditorCharset, ReplyFileGoesToUtf8AndComesBackTheSame) {

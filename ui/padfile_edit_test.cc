@@ -1,6 +1,5 @@
 #include "ui/padfile_edit.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -36,17 +35,9 @@ class PadfileEditTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(scratch());
-    const char* old = std::getenv("TMPDIR");
-    had_tmpdir_ = old != nullptr;
-    if (old != nullptr) saved_tmpdir_ = old;
-    setenv("TMPDIR", scratch().c_str(), 1);
     std::strcpy(settings_.editor, "ed");
     std::strcpy(settings_.padfile, pad().c_str());
     console_.utf8 = true;
-  }
-  void TearDown() override {
-    if (had_tmpdir_) setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
-    else unsetenv("TMPDIR");
   }
   std::string pad() const { return tmp_.file("pad.txt"); }
   std::string scratch() const { return tmp_.file("scratch"); }
@@ -70,12 +61,11 @@ class PadfileEditTest : public ::testing::Test {
   }
 
   testing::TempDir tmp_;
+  testing::ScopedEnv tmpdir_{"TMPDIR", scratch().c_str()};
   Settings settings_;
   ScriptedConsole console_;
   std::vector<std::string> paths_;
   std::vector<std::string> seen_;
-  std::string saved_tmpdir_;
-  bool had_tmpdir_ = false;
 };
 
 TEST_F(PadfileEditTest, ShiftJisTerminalEditsThePadfileItself) {

@@ -168,9 +168,7 @@ TEST_F(ReplyFlowTest, ReplyFileGoneAfterTheEditorWritesNothing) {
 TEST_F(ReplyFlowTest, EmptyTempfileSettingUsesAPrivateFile) {
   const fs::path tmp = dir_ / "tmp";
   fs::create_directories(tmp);
-  const char* old = std::getenv("TMPDIR");
-  std::string saved = old ? old : "";
-  setenv("TMPDIR", tmp.c_str(), 1);
+  testing::ScopedEnv tmpdir("TMPDIR", tmp.c_str());
   settings_.tempfile[0] = '\0';
   std::string used;
   console_.on_command = [&](const std::string& command) {
@@ -181,7 +179,6 @@ TEST_F(ReplyFlowTest, EmptyTempfileSettingUsesAPrivateFile) {
     std::ofstream(used, std::ios::binary | std::ios::app) << "mine\n";
   };
   run("ny");
-  if (old) setenv("TMPDIR", saved.c_str(), 1); else unsetenv("TMPDIR");
   EXPECT_EQ(edited_from_, "In 7\r\n");
   EXPECT_EQ(read_file(pad()), "[fwd Taro]\r\nIn 7\r\nmine\r\n[back]\r\n");
   EXPECT_TRUE(fs::is_empty(tmp));
@@ -195,14 +192,6 @@ class Utf8ReplyFlowTest : public ReplyFlowTest {
     ReplyFlowTest::SetUp();
     console_.utf8 = true;
     fs::create_directories(scratch());
-    const char* old = std::getenv("TMPDIR");
-    if (old != nullptr) saved_tmpdir_ = old;
-    had_tmpdir_ = old != nullptr;
-    setenv("TMPDIR", scratch().c_str(), 1);
-  }
-  void TearDown() override {
-    if (had_tmpdir_) setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
-    else unsetenv("TMPDIR");
   }
   std::string scratch() const { return (dir_ / "scratch").string(); }
   // The editor's turns: each one notes the file and appends its text.
@@ -214,8 +203,7 @@ class Utf8ReplyFlowTest : public ReplyFlowTest {
   }
 
   std::vector<std::string> seen_;
-  std::string saved_tmpdir_;
-  bool had_tmpdir_ = false;
+  testing::ScopedEnv tmpdir_{"TMPDIR", scratch().c_str()};
 };
 
 TEST_F(Utf8ReplyFlowTest, PadfileGetsTheBytesAShiftJisEditorWouldHaveWritten) {

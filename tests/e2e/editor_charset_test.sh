@@ -10,19 +10,6 @@ e2e_init
 
 sjis() { iconv -f UTF-8 -t CP932; }
 
-# wait_gone SESSION TEXT: waits until TEXT has left the screen.
-wait_gone() {
-  local tries=200
-  while [ $tries -gt 0 ]; do
-    if ! e2e_capture "$1" 2>/dev/null | grep -qF -- "$2"; then return 0; fi
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  echo "timed out waiting for '$2' to go; the screen was:" >&2
-  e2e_capture "$1" >&2
-  return 1
-}
-
 run="$E2E_DIR/run"
 mkdir -p "$run"
 cp "$ZEV_BIN" "$run/zev"
@@ -57,7 +44,7 @@ e2e_wait_for main "QUIT" || e2e_fail "first question not shown"
 e2e_keys main y
 e2e_wait_for main "PADFILE" || e2e_fail "second question not shown"
 e2e_keys main y
-wait_gone main "PADFILE" || e2e_fail "viewer page not drawn again"
+e2e_wait_gone main "PADFILE" || e2e_fail "viewer page not drawn again"
 e2e_keys main p
 e2e_wait_file "$run/seen.1" 10 || e2e_fail "editor not run on the PADFILE"
 sleep 0.3

@@ -107,6 +107,21 @@ e2e_wait_for() {
   return 1
 }
 
+# e2e_wait_gone SESSION TEXT [SECONDS]: waits until TEXT has left the
+# screen (10 s unless given). On a timeout prints the screen and returns 1.
+e2e_wait_gone() {
+  local session=$1 text=$2 limit=${3:-10}
+  local tries=$((limit * 20))
+  while [ $tries -gt 0 ]; do
+    if ! e2e_capture "$session" 2>/dev/null | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  echo "timed out waiting for '$text' to go; the screen was:" >&2
+  e2e_capture "$session" >&2 2>/dev/null
+  return 1
+}
+
 # e2e_wait_file PATH [SECONDS]: waits until PATH exists; 1 on a timeout.
 e2e_wait_file() {
   local path=$1 limit=${2:-10}
