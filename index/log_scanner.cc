@@ -4,6 +4,7 @@
 #include "index/index_file.h"
 #include "index/index_record.h"
 #include "index/line_fields.h"
+#include "index/log_chunks.h"
 #include "index/log_line.h"
 #include "index/mail_scanner.h"
 #include "platform/binary_file.h"
@@ -26,6 +27,8 @@ constexpr uint64_t kLargestLog = uint64_t{1} << 32;
 // The scan's whole state: one working record, one line buffer.
 struct Scan {
   TextReader log;
+  LogChunks chunks;  // when started, the log is read through it
+  bool chunked = false;
   BinaryFile index;
   IndexRecord record;
   LogLine line;
@@ -43,6 +46,8 @@ class ProgressReport {
   void update(uint64_t position) {
     if (position >= next_) report(position);
   }
+  // The first position that is reported when a line begins there or later.
+  uint64_t next_report() const { return next_; }
 
  private:
   void report(uint64_t position) {
@@ -128,7 +133,8 @@ bool apply_header_part_line(IndexRecord& record, const LogLine& line) {
 
 // Reads the rest of the article whose header line is in line: its size
 // line, header part and body, as far as the scan reads them, into record.
-ArticleEnd read_article_text(TextReader& log, LogLine& line, IndexRecord& r) {
+// chunks, when given, is what log reads through.
+ArticleEnd read_article_text(TextReader& log, LogLine& line, IndexRecord& r, LogChunks* chunks = nullptr) {
   r.offset = static_cast<uint32_t>(line.position);
   bool size_line_follows = false;
   size_t size_from = read_header_fields(r, line.view(), size_line_follows);
@@ -147,7 +153,11 @@ ArticleEnd read_article_text(TextReader& log, LogLine& line, IndexRecord& r) {
     if (line.is_exactly(kSeparator)) {
       if (r.lines > 0) {
         DisplayLineState body;
-        skip_display_lines(log, body, r.lines);
+        if (chunks != nullptr) {
+          chunks->skip_display_lines(log, body, r.lines);
+        } else {
+          skip_display_lines(log, body, r.lines);
+        }
       }
       break;
     }
@@ -158,7 +168,7 @@ ArticleEnd read_article_text(TextReader& log, LogLine& line, IndexRecord& r) {
 // Reads the article whose header line is s.line; writes its record unless
 // the log ends while its size line is awaited.
 ArticleEnd read_article(Scan& s) {
-  ArticleEnd end = read_article_text(s.log, s.line, s.record);
+  ArticleEnd end = read_article_text(s.log, s.line, s.record, s.chunked ? &s.chunks : nullptr);
   if (end != ArticleEnd::written) return end;
   if (!write_working_record(s)) return ArticleEnd::stopped;
   s.record.reply_to = 0;
@@ -169,6 +179,9 @@ ArticleEnd read_article(Scan& s) {
 bool scan_entries(Scan& s, ProgressReport& progress) {
   for (;;) {
     s.record.depth = -1;
+    // Lines passed over unread report no position: the pass stops before the
+    // line that the report is due at.
+    if (s.chunked) s.chunks.pass_unlooked_lines(s.log, progress.next_report());
     // A read error between entries is taken as the end of the log.
     if (read_log_line(s.log, s.line) != ReadStatus::ok) return true;
     progress.update(s.line.position);
@@ -199,7 +212,8 @@ uint64_t entry_text_end(TextReader& log, uint64_t offset) {
   return log.tell();
 }
 
-ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bounds, ScanListener* listener) {
+ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bounds, ScanListener* listener,
+                     const ChunkPlan& chunks) {
   Scan s;
   if (log_path.empty() || !s.log.open(log_path)) return ScanOutcome::log_not_found;
   uint64_t size = s.log.size();
@@ -213,10 +227,12 @@ ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bo
     case IndexCreation::failed: return ScanOutcome::index_not_created;
   }
 
+  s.chunked = s.chunks.start(s.log, chunks);
   if (listener) listener->scan_started(size);
   ProgressReport progress(listener);
   bool finished = scan_entries(s, progress);
   if (listener) listener->scan_finished();
+  s.chunks.stop();
   s.log.close();
   if (!s.index.close() || !finished) return ScanOutcome::stopped;
   if (s.count == 0) return ScanOutcome::no_entries;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "index/log_chunks.h"
 #include "platform/text_file.h"
 
 namespace zev {
@@ -53,7 +54,9 @@ inline constexpr uint64_t kProgressStep = uint64_t{1} << 20;
 // Scans the log at log_path (an empty path opens nothing) and sets bounds
 // for list pages of vsize rows when the outcome is complete; otherwise the
 // bounds are left as they were. listener, when given, hears the scan's way.
+// chunks says how the log is read ahead on worker threads (the index is the
+// same whatever it says).
 ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bounds,
-                     ScanListener* listener = nullptr);
+                     ScanListener* listener = nullptr, const ChunkPlan& chunks = default_chunk_plan());
 
 }  // namespace zev

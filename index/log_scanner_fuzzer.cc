@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the log scanner as a log and checks that the
-// index it leaves always holds whole, well-formed records.
+// index it leaves always holds whole, well-formed records, and that reading
+// the log ahead in tiny chunks on worker threads leaves the same index.
 #include <unistd.h>
 
 #include <cstdint>
@@ -42,6 +43,16 @@ class PrivateDir {
   std::filesystem::path home_;
 };
 
+std::string read_whole(const char* path) {
+  std::string bytes;
+  std::FILE* f = std::fopen(path, "rb");
+  check(f != nullptr, "cannot read back");
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+  std::fclose(f);
+  return bytes;
+}
+
 bool has_nul(const char* field, size_t width) { return zev::text_field_length(field, width) < width; }
 
 void check_index(uint64_t log_size, const zev::ListBounds& bounds, bool complete) {
@@ -75,8 +86,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(log);
   }
   zev::ListBounds bounds;
-  zev::ScanOutcome outcome = zev::scan_log("fuzz.log", 23, bounds);
+  zev::ChunkPlan alone;
+  alone.workers = 0;
+  zev::ScanOutcome outcome = zev::scan_log("fuzz.log", 23, bounds, nullptr, alone);
   check(outcome == zev::ScanOutcome::complete || outcome == zev::ScanOutcome::no_entries, "unexpected outcome");
   check_index(size, bounds, outcome == zev::ScanOutcome::complete);
+  const std::string index = read_whole(zev::kIndexFileName);
+
+  // The chunk size comes from the input, so that edges fall everywhere.
+  zev::ChunkPlan chunked;
+  chunked.workers = 2;
+  chunked.chunk_bytes = size == 0 ? 1 : 1 + data[0] % 97;
+  zev::ListBounds chunked_bounds;
+  check(zev::scan_log("fuzz.log", 23, chunked_bounds, nullptr, chunked) == outcome, "chunked outcome differs");
+  check(read_whole(zev::kIndexFileName) == index, "chunked index differs");
+  check(chunked_bounds.last_index == bounds.last_index && chunked_bounds.last_page == bounds.last_page,
+        "chunked bounds differ");
   return 0;
 }

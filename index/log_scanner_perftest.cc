@@ -1,7 +1,8 @@
 // Times the log scan on a given log against a plain count of its line ends
 // (what wc -l does), and prints min / median / max of a few runs.
-// Usage: log_scanner_perftest LOG [RUNS]; writes zev_temp.idx in the
-// current directory.
+// Usage: log_scanner_perftest LOG [RUNS [WORKERS [CHUNK_KIB]]]; writes
+// zev_temp.idx in the current directory. WORKERS 0 reads the log on the
+// scan's own thread; without it the machine's default plan is used.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  zev::ChunkPlan chunks = zev::default_chunk_plan();
+  if (argc > 3) chunks.workers = static_cast<unsigned>(std::atoi(argv[3]));
+  if (argc > 4) chunks.chunk_bytes = static_cast<size_t>(std::atoi(argv[4])) << 10;
   std::vector<double> scan_times;
   std::vector<double> count_times;
   zev::ListBounds bounds;
@@ -67,14 +71,15 @@ int main(int argc, char** argv) {
     count_times.push_back(seconds_since(start));
 
     start = Clock::now();
-    zev::ScanOutcome outcome = zev::scan_log(argv[1], 23, bounds);
+    zev::ScanOutcome outcome = zev::scan_log(argv[1], 23, bounds, nullptr, chunks);
     scan_times.push_back(seconds_since(start));
     if (outcome != zev::ScanOutcome::complete) {
       std::fprintf(stderr, "scan did not complete (%d)\n", static_cast<int>(outcome));
       return 1;
     }
   }
-  std::printf("%llu lines, %u records\n", lines, bounds.last_index + 1);
+  std::printf("%llu lines, %u records, %u workers, chunks of %zu KiB\n", lines, bounds.last_index + 1,
+              chunks.workers, chunks.chunk_bytes >> 10);
   report("line count", count_times);
   report("scan_log", scan_times);
   return 0;

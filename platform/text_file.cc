@@ -20,7 +20,7 @@ namespace zev {
 namespace {
 // The copy loads up to 128 bytes from any valid position, so the buffer has
 // that much room behind its last byte.
-constexpr size_t kLoadSlack = 128;
+constexpr size_t kLoadSlack = kTextWindowSlack;
 
 #if defined(__SSE2__)
 // Copies the Chunks x 16 bytes at p to out and returns the index of the
@@ -66,7 +66,8 @@ size_t copy_until_special(const char* p, size_t n, char* out, size_t room) {
 }  // namespace
 
 TextReader::TextReader(size_t buffer_size)
-    : buffer_size_(std::max<size_t>(buffer_size, 1)), buffer_(new char[buffer_size_ + kLoadSlack]()) {}
+    : buffer_size_(std::max<size_t>(buffer_size, 1)), buffer_(new char[buffer_size_ + kLoadSlack]()),
+      data_(buffer_.get()) {}
 TextReader::~TextReader() { close(); }
 
 bool TextReader::open(const std::string& path) {
@@ -84,7 +85,19 @@ bool TextReader::open(const std::string& path) {
   begin_ = end_ = 0;
   buffer_origin_ = 0;
   failed_ = false;
+  feed_ = nullptr;
+  data_ = buffer_.get();
   return fd_ >= 0;
+}
+
+void TextReader::read_through(TextFeed* feed) {
+  uint64_t position = tell();
+  // Reading the file itself goes on from its descriptor's position.
+  if (feed == nullptr && feed_ != nullptr && fd_ >= 0) ::lseek(fd_, static_cast<off_t>(position), SEEK_SET);
+  feed_ = feed;
+  data_ = buffer_.get();
+  buffer_origin_ = position;
+  begin_ = end_ = 0;
 }
 
 void TextReader::close() {
@@ -95,6 +108,7 @@ void TextReader::close() {
 // Replaces the exhausted buffer with the next bytes of the file; false at
 // the end of the file or on a read error (failed_ set).
 bool TextReader::fill() {
+  if (feed_ != nullptr) return fill_from_feed(buffer_origin_ + end_);
   buffer_origin_ += end_;
   begin_ = end_ = 0;
   for (;;) {
@@ -111,10 +125,28 @@ bool TextReader::fill() {
   }
 }
 
+// The feed's window that holds position; as fill() otherwise.
+bool TextReader::fill_from_feed(uint64_t position) {
+  TextWindow window;
+  ReadStatus status = feed_->window_at(position, window);
+  if (status != ReadStatus::ok || position - window.origin >= window.size) {
+    data_ = buffer_.get();
+    buffer_origin_ = position;
+    begin_ = end_ = 0;
+    failed_ = status == ReadStatus::error;
+    return false;
+  }
+  data_ = window.data;
+  buffer_origin_ = window.origin;
+  begin_ = static_cast<size_t>(position - window.origin);
+  end_ = window.size;
+  return true;
+}
+
 ReadStatus TextReader::read_line(char* buf, size_t max, size_t& length) {
   // Locals, not members: stores into buf may alias any char, and would make
   // the compiler reload every member after each of them.
-  const char* data = buffer_.get();
+  const char* data = data_;
   size_t at = begin_;
   size_t valid = end_;
   size_t got = 0;
@@ -123,6 +155,7 @@ ReadStatus TextReader::read_line(char* buf, size_t max, size_t& length) {
     if (at == valid) {
       begin_ = at;
       bool filled = !failed_ && fill();
+      data = data_;
       at = begin_;
       valid = end_;
       if (!filled) {
@@ -165,7 +198,7 @@ ReadStatus TextReader::peek_buffered(std::string_view& bytes) {
   bytes = {};
   if (fd_ < 0) return ReadStatus::error;
   if (begin_ == end_ && (failed_ || !fill())) return failed_ ? ReadStatus::error : ReadStatus::end;
-  bytes = std::string_view(buffer_.get() + begin_, end_ - begin_);
+  bytes = std::string_view(data_ + begin_, end_ - begin_);
   return ReadStatus::ok;
 }
 
@@ -178,6 +211,13 @@ bool TextReader::seek(uint64_t position) {
   // that all the time) needs no system call.
   if (position >= buffer_origin_ && position - buffer_origin_ <= end_) {
     begin_ = static_cast<size_t>(position - buffer_origin_);
+    return true;
+  }
+  if (feed_ != nullptr) {
+    // The feed finds the window on the next read.
+    data_ = buffer_.get();
+    buffer_origin_ = position;
+    begin_ = end_ = 0;
     return true;
   }
   if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return false;

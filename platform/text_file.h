@@ -16,6 +16,28 @@ namespace zev {
 
 enum class ReadStatus { ok, end, error };
 
+// A stretch of a file's raw bytes that some other owner holds in memory.
+struct TextWindow {
+  const char* data = nullptr;  // readable for kTextWindowSlack bytes past size
+  size_t size = 0;
+  uint64_t origin = 0;  // file position of data[0]
+};
+
+// Bytes a window must stay readable past its end: the reader's searches
+// load whole 16-byte blocks.
+inline constexpr size_t kTextWindowSlack = 128;
+
+// Where a TextReader takes its bytes from in place of reading the file
+// itself: the owner of the windows may read them ahead, in other threads.
+class TextFeed {
+ public:
+  virtual ~TextFeed() = default;
+  // A window that holds the byte at position (its origin at or before it).
+  // ok with that window; end when the file has no byte there; error when
+  // reading it failed. The window lasts until the next call.
+  virtual ReadStatus window_at(uint64_t position, TextWindow& window) = 0;
+};
+
 // Bytes a TextReader fetches with one system call.
 inline constexpr size_t kTextReaderBufferSize = size_t{1} << 20;
 
@@ -34,6 +56,11 @@ class TextReader {
   bool open(const std::string& path);
   bool is_open() const { return fd_ >= 0; }
   void close();
+
+  // From the next read on, takes the file's bytes from feed instead of
+  // reading them (positions and results stay the same); nullptr reads the
+  // file again. The feed must outlive its use here.
+  void read_through(TextFeed* feed);
 
   // Reads at most max bytes, stopping after a line end (0x0A, kept), into
   // buf, which must hold max + 1 bytes: a NUL follows the bytes read (the
@@ -54,6 +81,9 @@ class TextReader {
   // Moves on n raw bytes, at most as many as peek_buffered just gave.
   void skip_buffered(size_t n) { begin_ += n; }
 
+  // The open file's descriptor, for a feed that reads the same file.
+  int descriptor() const { return fd_; }
+
   // Raw position of the next byte to be read, CR bytes counted.
   uint64_t tell() const;
   // Moves to a raw position, such as one that tell() gave; reading then goes
@@ -66,13 +96,16 @@ class TextReader {
 
  private:
   bool fill();
+  bool fill_from_feed(uint64_t position);
 
   int fd_ = -1;
   size_t buffer_size_;
   std::unique_ptr<char[]> buffer_;
+  const char* data_;            // buffer_, or the feed's current window
+  TextFeed* feed_ = nullptr;
   size_t begin_ = 0;            // next unread byte in buffer_
   size_t end_ = 0;              // bytes valid in buffer_
-  uint64_t buffer_origin_ = 0;  // file position of buffer_[0]; the descriptor stands at origin + end_
+  uint64_t buffer_origin_ = 0;  // file position of data_[0]; the descriptor stands at origin + end_
   bool failed_ = false;         // a read failed; cleared by seek
 };
 

@@ -1,0 +1,120 @@
+#include "index/line_table.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "index/display_line_reader.h"
+#include "index/log_line.h"
+#include "platform/shift_jis.h"
+#include "platform/text_special_bytes.h"
+
+namespace zev {
+
+namespace {
+
+// Longer lines are left to the byte path, so that a line's count fits 16 bits.
+constexpr size_t kLongestCountedLine = size_t{1} << 20;
+
+// The display lines of one plain line of `length` text bytes, as the
+// display-line reader cuts them: 80 bytes at a time, one byte fewer when the
+// 80th is a lead byte (carried to the next), and the line end last.
+void count_display_lines(const char* text, size_t length, LineEntry& entry) {
+  const size_t total = length + 1;  // the line end counts as a byte
+  size_t at = 0;
+  uint32_t count = 0;
+  while (total - at > kDisplayLineBytes) {
+    // Whole 80 bytes of text: its 80th byte is a lead byte when the run of
+    // lead-range bytes before the cut is odd (a byte below that range
+    // always ends a character).
+    const char* last = text + at + kDisplayLineBytes - 1;
+    size_t run = 0;
+    while (run < kDisplayLineBytes && is_lead_byte(static_cast<unsigned char>(last[-static_cast<ptrdiff_t>(run)]))) ++run;
+    ++count;
+    at += run % 2 == 1 ? kDisplayLineBytes - 1 : kDisplayLineBytes;
+  }
+  const size_t rest = total - at;
+  // The line end alone after a display line of 80 does not count.
+  if (!(rest == 1 && count > 0)) ++count;
+  entry.display_lines = static_cast<uint16_t>(count);
+  entry.last_length = static_cast<uint8_t>(rest);
+}
+
+// Finds the CR, LF and 0x1A bytes of a stretch in order, 64 bytes at a
+// time, keeping the mask of the current 64 between calls. Loads may reach
+// 63 bytes past the stretch's end, into its slack.
+class SpecialBytes {
+ public:
+  SpecialBytes(const char* data, size_t n) : data_(data), n_(n) {}
+
+  // Position of the first special byte at or after from, or n.
+  size_t next(size_t from) {
+    if (from >= n_) return n_;
+    if (from < block_ || from >= block_ + 64) {
+      block_ = from;
+      mask_ = text_special_mask(data_ + block_);
+    }
+    uint64_t mask = mask_ & (~uint64_t{0} << (from - block_));
+    while (mask == 0) {
+      block_ += 64;
+      if (block_ >= n_) return n_;
+      mask_ = mask = text_special_mask(data_ + block_);
+    }
+    const size_t at = block_ + static_cast<size_t>(__builtin_ctzll(mask));
+    return at < n_ ? at : n_;
+  }
+
+ private:
+  const char* data_;
+  size_t n_;
+  size_t block_ = SIZE_MAX - 64;
+  uint64_t mask_ = 0;
+};
+
+}  // namespace
+
+void build_line_table(const char* data, size_t n, bool starts_line, LineTable& table) {
+  table.lines.clear();
+  size_t at = 0;
+  if (!starts_line) {
+    const void* lf = std::memchr(data, '\n', n);
+    at = lf == nullptr ? n : static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
+  }
+  table.first = static_cast<uint32_t>(at);
+  SpecialBytes specials(data, n);
+  while (at < n && table.lines.size() < kMaxTableLines) {
+    const size_t k = specials.next(at);
+    if (k >= n) break;  // the line ends beyond the stretch
+    LineEntry entry;
+    size_t length = k - at;
+    if (data[k] == '\n' || (data[k] == '\r' && k + 1 < n && data[k + 1] == '\n')) {
+      entry.end = static_cast<uint32_t>(k + (data[k] == '\n' ? 1 : 2));
+    } else {
+      const void* lf = std::memchr(data + k, '\n', n - k);
+      if (lf == nullptr) break;
+      entry.end = static_cast<uint32_t>(static_cast<const char*>(lf) - data) + 1;
+      entry.flags = kLineOdd | kLineLooked;
+    }
+    if (entry.flags == 0) {
+      if (length >= kLongestCountedLine) {
+        entry.flags = kLineOdd | kLineLooked;
+      } else {
+        if (length < kDisplayLineBytes) {
+          entry.display_lines = 1;
+          entry.last_length = static_cast<uint8_t>(length + 1);
+        } else {
+          count_display_lines(data + at, length, entry);
+        }
+        if (length == 0) entry.flags |= kLineEmpty;
+        // A line the loop reads in pieces may hold an entry's head in any of them.
+        if (length + 1 > kLogLineBytes ||
+            std::string_view(data + at, length).starts_with(kEntryHead)) {
+          entry.flags |= kLineLooked;
+        }
+      }
+    }
+    table.lines.push_back(entry);
+    at = entry.end;
+  }
+}
+
+}  // namespace zev

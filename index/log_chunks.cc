@@ -1,0 +1,144 @@
+#include "index/log_chunks.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace zev {
+
+namespace {
+
+// Past this many workers the scan's own thread is what limits it.
+constexpr unsigned kMostWorkers = 8;
+// Lines looked at one by one from the last line found before a search
+// halves the table instead.
+constexpr size_t kNearLines = 8;
+
+uint32_t line_start(const LineTable& table, size_t i) { return i == 0 ? table.first : table.lines[i - 1].end; }
+
+// One physical line through the display-line reader, up to its line end or
+// until the count is reached. False when the log ended or failed.
+bool skip_line_by_bytes(TextReader& log, DisplayLineState& state, int32_t lines) {
+  DisplayLine line;
+  do {
+    if (read_display_line(log, state, line) != ReadStatus::ok) return false;
+  } while (state.count < lines && line.bytes[line.length - 1] != '\n');
+  return true;
+}
+
+}  // namespace
+
+ChunkPlan default_chunk_plan() {
+  ChunkPlan plan;
+  const unsigned cpus = usable_cpu_count();
+  plan.workers = cpus <= 1 ? 0 : std::min(cpus, kMostWorkers);
+  return plan;
+}
+
+bool LogChunks::start(TextReader& log, const ChunkPlan& plan) {
+  stop();
+  if (plan.workers == 0) return false;
+  ChunkReader::Plan reading;
+  reading.chunk_bytes = plan.chunk_bytes;
+  reading.workers = plan.workers;
+  reading.slots = plan.workers + 3;
+  tables_ = std::vector<LineTable>(reading.slots);
+  auto work = [this](const ChunkBytes& chunk) {
+    build_line_table(chunk.data, chunk.size, chunk.after_line_end, tables_[chunk.slot]);
+  };
+  if (!reader_.start(log, reading, work)) return false;
+  log.read_through(&reader_);
+  log_ = &log;
+  cursor_ = {};
+  return true;
+}
+
+void LogChunks::stop() {
+  reader_.stop();
+  if (log_ != nullptr) log_->read_through(nullptr);
+  log_ = nullptr;
+}
+
+LogChunks::Found LogChunks::find_line(TextReader& log) {
+  std::string_view raw;
+  if (log.peek_buffered(raw) != ReadStatus::ok) return {};
+  const uint64_t position = log.tell();
+  const ChunkBytes* chunk = reader_.held_chunk(position);
+  if (chunk == nullptr) return {};
+  const uint32_t offset = static_cast<uint32_t>(position - chunk->origin);
+  // The reader's bytes must be the chunk's own for the table to speak of them.
+  if (raw.data() != chunk->data + offset) return {};
+  const LineTable& table = tables_[chunk->slot];
+  const std::vector<LineEntry>& lines = table.lines;
+  size_t i = 0;
+  if (cursor_.table == &table && cursor_origin_ == chunk->origin && cursor_.index <= lines.size() &&
+      line_start(table, cursor_.index) <= offset) {
+    i = cursor_.index;
+    for (size_t near = 0; near < kNearLines && i < lines.size() && lines[i].end <= offset; ++near) ++i;
+  }
+  if (i < lines.size() && lines[i].end <= offset) {
+    i = static_cast<size_t>(std::upper_bound(lines.begin() + static_cast<ptrdiff_t>(i), lines.end(), offset,
+                                             [](uint32_t at, const LineEntry& e) { return at < e.end; }) -
+                            lines.begin());
+  }
+  cursor_ = {&table, i};
+  cursor_origin_ = chunk->origin;
+  if (i >= lines.size() || line_start(table, i) != offset) return {};
+  return cursor_;
+}
+
+void LogChunks::skip_display_lines(TextReader& log, DisplayLineState& state, int32_t lines) {
+  while (state.count < lines) {
+    Found found = find_line(log);
+    if (found.table != nullptr) {
+      const std::vector<LineEntry>& entries = found.table->lines;
+      size_t i = found.index;
+      const uint32_t begin = line_start(*found.table, i);
+      uint32_t end = begin;
+      int32_t count = state.count;
+      uint16_t previous = state.previous_length;
+      for (; i < entries.size() && count < lines; ++i) {
+        const LineEntry& e = entries[i];
+        if ((e.flags & kLineOdd) != 0) break;
+        const int32_t c = (e.flags & kLineEmpty) != 0 && previous == kDisplayLineBytes ? 0 : e.display_lines;
+        if (count + c > lines) break;  // the body ends inside this line
+        count += c;
+        previous = e.last_length;
+        end = e.end;
+      }
+      if (end != begin) {
+        state.count = count;
+        state.previous_length = previous;
+        state.carry = 0;
+        log.skip_buffered(end - begin);
+        cursor_.index = i;
+      }
+      if (state.count >= lines) return;
+    }
+    if (!skip_line_by_bytes(log, state, lines)) return;
+  }
+}
+
+void LogChunks::pass_unlooked_lines(TextReader& log, uint64_t limit) {
+  for (;;) {
+    const uint64_t position = log.tell();
+    if (position >= limit) return;
+    Found found = find_line(log);
+    if (found.table == nullptr) return;
+    const std::vector<LineEntry>& entries = found.table->lines;
+    size_t i = found.index;
+    const uint32_t begin = line_start(*found.table, i);
+    // Line ends, and so the next line's start, as offsets in the chunk.
+    const uint64_t stop = std::min<uint64_t>(limit - (position - begin), UINT32_MAX);
+    while (i < entries.size() && (entries[i].flags & kLineLooked) == 0) {
+      ++i;
+      if (entries[i - 1].end >= stop) break;
+    }
+    const uint32_t end = i == found.index ? begin : entries[i - 1].end;
+    log.skip_buffered(end - begin);
+    cursor_.index = i;
+    // Stopped at a line to look at, or at a line the table does not know.
+    if (i < entries.size() || end == begin) return;
+  }
+}
+
+}  // namespace zev

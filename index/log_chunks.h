@@ -1,0 +1,64 @@
+// The log read ahead in chunks on worker threads, each chunk with the line
+// table of its lines, so that the scan passes over bodies and other text by
+// the tables and reads only the lines it has to look at. Where a table does
+// not know a line (one across a chunk's edge, an odd one, a body that ends
+// inside a line) the scan reads it as it would without the tables.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "index/display_line_reader.h"
+#include "index/line_table.h"
+#include "platform/chunk_reader.h"
+#include "platform/text_file.h"
+
+namespace zev {
+
+struct ChunkPlan {
+  size_t chunk_bytes = size_t{1} << 20;
+  unsigned workers = 0;  // 0: the scan reads the log itself, without tables
+};
+
+// The plan for this machine: a worker per usable CPU up to where more stop
+// helping; none on a single CPU.
+ChunkPlan default_chunk_plan();
+
+class LogChunks {
+ public:
+  LogChunks() = default;
+  ~LogChunks() { stop(); }
+  LogChunks(const LogChunks&) = delete;
+  LogChunks& operator=(const LogChunks&) = delete;
+
+  // Makes log (open, at its start) read through the chunks. False, with log
+  // reading the file itself, when the workers cannot start.
+  bool start(TextReader& log, const ChunkPlan& plan);
+  // Stops the workers and gives log back its own reading.
+  void stop();
+
+  // As skip_display_lines: passes over display lines until state.count
+  // reaches lines or the log ends.
+  void skip_display_lines(TextReader& log, DisplayLineState& state, int32_t lines);
+  // Passes over the whole lines from log's position on that the loop
+  // between entries would read and pass over unlooked, up to the first
+  // line that begins at or after limit.
+  void pass_unlooked_lines(TextReader& log, uint64_t limit);
+
+ private:
+  // The table line that begins at log's position, if a table knows it.
+  struct Found {
+    const LineTable* table = nullptr;
+    size_t index = 0;
+  };
+  Found find_line(TextReader& log);
+
+  std::vector<LineTable> tables_;  // by slot; outlives the reader's workers
+  ChunkReader reader_;
+  TextReader* log_ = nullptr;
+  Found cursor_;  // the last line found, where the next search begins
+  uint64_t cursor_origin_ = 0;  // file position of the cursor's chunk
+};
+
+}  // namespace zev

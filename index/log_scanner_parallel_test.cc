@@ -1,0 +1,147 @@
+// The scan that reads the log ahead in chunks on worker threads must leave
+// exactly the index of the scan that reads it on its own thread: the same
+// bytes, the same outcome, the same bounds, wherever the chunks' edges fall.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "index/log_scanner.h"
+#include "index/scan_test_support.h"
+#include "platform/sjis_texts.h"
+#include "tools/loggen/log_generator.h"
+
+namespace zev {
+namespace {
+
+const std::string kGyou(sjis::kLinesMark);
+const std::string kFrom(sjis::kFrom);
+const std::string kSubject(sjis::kSubjectLabel);
+const std::string kNote(sjis::kNoteMark);  // one double-byte character
+
+std::string article(int number, int lines, const std::string& body) {
+  return "=== <" + std::to_string(number) + "> conf, ID(Handle) 95/01/02, " + std::to_string(lines) + kGyou + "\n" +
+         kSubject + "S" + std::to_string(number) + "\n -> <" + std::to_string(number - 1) + ">\n---\n" + body;
+}
+
+// A log with the shapes whose lines a chunk's edge may cut awkwardly: lines
+// of 79, 80 and 81 bytes, a lead byte at the 80th, empty lines after lines
+// of 79 bytes, a body that ends inside a long line, a size line, both mail
+// forms, an entry's head in a later piece of a long line, a lone CR.
+std::string awkward_log() {
+  const std::string x79(79, 'x');
+  const std::string x80(80, 'x');
+  std::string log = "menu> read conf\n";
+  // A display line more or fewer in these bodies shows: the line after
+  // each is an entry's head when the count is right, body text otherwise.
+  const std::string head50 = "=== <50> conf, ID(H) 95/01/02, 0" + kGyou + "\n---\n";
+  const std::string head51 = "=== <51> conf, ID(H) 95/01/02, 0" + kGyou + "\n---\n";
+  log += article(1, 3, x79 + "\n\n" + x80 + "\n" + head50);
+  log += article(2, 5, std::string(79, 'y') + kNote + std::string(79, 'z') + "\n" + x80 + x80 + "\n" + head51);
+  log += article(3, 2, std::string(200, 'w') + "\n=== <99> conf, ID(H) 95/01/02, 1" + kGyou + "\n---\nafter\n");
+  log += "=== <4> conf, ID(Handle) 95/01/02\n,  2" + kGyou + "\n---\nbody a\nbody b\n";
+  log += "=== <5> inbox, 95/01/02 12:34  SID(Send)  2" + kGyou + "\n" + kSubject + "Mail\n---\n" + x80 +
+         "\nm2\n";
+  log += std::string(255, 'p') + "=== <7> conf, ID(H) 95/01/02, 1" + kGyou + "\n---\nseven\n";
+  log += "=== <6> inbox, 95/01/02 12:34  taro@example.jp " + kFrom + "\n---\nline\n" + x79 + "\n\n";
+  log += article(8, 4, "lone\rcr\n\n" + x79 + "\n\nnext\n");
+  log += article(9, 5, "a\nb\n");  // the log ends inside the body
+  return testing::crlf(log);
+}
+
+class ParallelScanTest : public testing::InTempDir {
+ protected:
+  struct Result {
+    ScanOutcome outcome;
+    ListBounds bounds;
+    std::string index;
+  };
+
+  Result scan(const std::string& log, unsigned workers, size_t chunk_bytes) {
+    testing::write_file("log.txt", log);
+    ChunkPlan plan;
+    plan.workers = workers;
+    plan.chunk_bytes = chunk_bytes;
+    Result r;
+    r.outcome = scan_log("log.txt", 23, r.bounds, nullptr, plan);
+    r.index = testing::read_file(kIndexFileName);
+    return r;
+  }
+
+  // Scans log with every plan and compares each index with the one read
+  // without chunks.
+  void expect_same_index(const std::string& log, const std::vector<size_t>& chunk_sizes,
+                         const std::vector<unsigned>& worker_counts = {1, 3}) {
+    const Result want = scan(log, 0, 0);
+    ASSERT_FALSE(want.index.empty());
+    for (size_t chunk : chunk_sizes) {
+      for (unsigned workers : worker_counts) {
+        SCOPED_TRACE("chunks of " + std::to_string(chunk) + ", " + std::to_string(workers) + " workers");
+        const Result got = scan(log, workers, chunk);
+        ASSERT_EQ(got.outcome, want.outcome);
+        ASSERT_EQ(got.bounds.last_index, want.bounds.last_index);
+        ASSERT_EQ(got.bounds.last_page, want.bounds.last_page);
+        ASSERT_EQ(got.index.size(), want.index.size());
+        ASSERT_TRUE(got.index == want.index) << "records differ";
+      }
+    }
+  }
+};
+
+std::string generated(loggen::Options options) {
+  std::string bytes;
+  loggen::generate_log(options, [&](std::string_view piece) { bytes.append(piece); }, nullptr);
+  return bytes;
+}
+
+TEST_F(ParallelScanTest, TheAwkwardLogHoldsTheEntriesItIsMeantTo) {
+  scan(awkward_log(), 0, 0);
+  std::vector<int> numbers;
+  for (const IndexRecord& r : testing::read_index()) numbers.push_back(r.number);
+  // Article 99 begins inside article 3's last display line, 7 in the second
+  // piece of a long line.
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 51, 3, 99, 4, 5, 7, 6, 8, 9}));
+}
+
+TEST_F(ParallelScanTest, ChunkEdgesAtEveryByteOfAnAwkwardLogChangeNoRecord) {
+  // Edges close together: every few bytes.
+  expect_same_index(awkward_log(), {1, 2, 3, 5, 8}, {2});
+  // Edges far apart, with whole tables between them (in chunks longer than
+  // the log's long lines, too): a line of filler text moves the log against
+  // the chunks, so that over all filler lengths an edge falls at every byte.
+  for (size_t chunk : {97u, 331u}) {
+    for (size_t filler = 0; filler < chunk; ++filler) {
+      SCOPED_TRACE("filler " + std::to_string(filler));
+      std::string log = filler == 0 ? "" : filler == 1 ? "\n" : std::string(filler - 2, 'f') + "\r\n";
+      expect_same_index(log + awkward_log(), {chunk}, {2});
+    }
+  }
+}
+
+TEST_F(ParallelScanTest, GeneratedLogsGiveTheSameIndexInChunks) {
+  for (bool adversarial : {false, true}) {
+    for (loggen::Profile profile : {loggen::Profile::realistic, loggen::Profile::small}) {
+      for (uint64_t seed : {1u, 2u}) {
+        loggen::Options options;
+        options.seed = seed;
+        options.entries = 300;
+        options.mail_fraction = 0.2;
+        options.adversarial = adversarial;
+        options.profile = profile;
+        SCOPED_TRACE("seed " + std::to_string(seed) + (adversarial ? " adversarial" : ""));
+        expect_same_index(generated(options), {61, 80, 81, 255, 1000, 4093, 65536});
+      }
+    }
+  }
+}
+
+TEST_F(ParallelScanTest, ALogWithoutEntriesEndsTheSameWay) {
+  const Result want = scan(testing::crlf("menu\nprompt\n"), 0, 0);
+  const Result got = scan(testing::crlf("menu\nprompt\n"), 2, 3);
+  EXPECT_EQ(want.outcome, ScanOutcome::no_entries);
+  EXPECT_EQ(got.outcome, ScanOutcome::no_entries);
+  EXPECT_EQ(got.index, "");
+}
+
+}  // namespace
+}  // namespace zev

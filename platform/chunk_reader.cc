@@ -1,0 +1,193 @@
+#include "platform/chunk_reader.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace zev {
+
+namespace {
+
+// Reads n bytes at position, fewer only at the end of the file; false on a
+// read error.
+bool read_at(int fd, char* data, size_t n, uint64_t position, size_t& got) {
+  got = 0;
+  while (got < n) {
+    ssize_t r = ::pread(fd, data + got, n - got, static_cast<off_t>(position + got));
+    if (r > 0) {
+      got += static_cast<size_t>(r);
+    } else if (r == 0) {
+      return true;
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+unsigned usable_cpu_count() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+}
+
+ChunkReader::~ChunkReader() {
+  stop();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool ChunkReader::start(const TextReader& file, const Plan& plan, Work work) {
+  stop();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = file.is_open() ? ::fcntl(file.descriptor(), F_DUPFD_CLOEXEC, 0) : -1;
+  if (fd_ < 0) return false;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) return false;
+  size_ = static_cast<uint64_t>(st.st_size);
+  chunk_bytes_ = std::max<size_t>(plan.chunk_bytes, 1);
+  chunk_count_ = (size_ + chunk_bytes_ - 1) / chunk_bytes_;
+  work_ = std::move(work);
+  const unsigned workers = std::max(plan.workers, 1u);
+  const unsigned slots = std::max(plan.slots == 0 ? workers + 3 : plan.slots, 3u);
+  slots_ = std::vector<Slot>(slots);
+  for (Slot& slot : slots_) {
+    slot.buffer.reset(new char[1 + chunk_bytes_ + kTextWindowSlack]());
+    slot.bytes.slot = static_cast<unsigned>(&slot - slots_.data());
+  }
+  direct_bytes_ = std::min<size_t>(chunk_bytes_, size_t{1} << 20);
+  direct_.reset(new char[direct_bytes_ + kTextWindowSlack]());
+  held_.clear();
+  next_claim_ = next_handout_ = 0;
+  stopping_ = false;
+  for (unsigned i = 0; i < std::min<uint64_t>(workers, chunk_count_); ++i) workers_.emplace_back([this] { run_worker(); });
+  return true;
+}
+
+void ChunkReader::stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  slot_freed_.notify_all();
+  for (std::thread& t : workers_) t.join();
+  workers_.clear();
+  held_.clear();
+}
+
+void ChunkReader::run_worker() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const uint64_t slots = slots_.size();
+  for (;;) {
+    slot_freed_.wait(lock, [&] {
+      return stopping_ || next_claim_ >= chunk_count_ || slots_[next_claim_ % slots].state == SlotState::free;
+    });
+    if (stopping_ || next_claim_ >= chunk_count_) return;
+    const uint64_t chunk = next_claim_++;
+    Slot& slot = slots_[chunk % slots];
+    slot.state = SlotState::reading;
+    slot.chunk = chunk;
+    lock.unlock();
+    const bool ok = read_chunk(slot, chunk);
+    if (ok) work_(slot.bytes);
+    lock.lock();
+    slot.failed = !ok;
+    slot.state = SlotState::ready;
+    if (chunk == awaited_) chunk_ready_.notify_one();
+  }
+}
+
+// Reads the chunk and the byte before it into the slot.
+bool ChunkReader::read_chunk(Slot& slot, uint64_t chunk) {
+  const uint64_t origin = chunk * chunk_bytes_;
+  const size_t n = static_cast<size_t>(std::min<uint64_t>(chunk_bytes_, size_ - origin));
+  const size_t before = origin > 0 ? 1 : 0;
+  size_t got = 0;
+  if (!read_at(fd_, slot.buffer.get() + 1 - before, n + before, origin - before, got)) return false;
+  slot.bytes.data = slot.buffer.get() + 1;
+  slot.bytes.size = got > before ? got - before : 0;
+  slot.bytes.origin = origin;
+  slot.bytes.after_line_end = before == 0 || slot.buffer[0] == '\n';
+  return true;
+}
+
+// Waits for the next chunk in order and holds it.
+ChunkReader::Slot* ChunkReader::acquire(uint64_t chunk) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  Slot& slot = slots_[chunk % slots_.size()];
+  awaited_ = chunk;
+  chunk_ready_.wait(lock, [&] { return slot.state == SlotState::ready && slot.chunk == chunk; });
+  awaited_ = UINT64_MAX;
+  ++next_handout_;
+  return &slot;
+}
+
+void ChunkReader::release_older_than(uint64_t chunk) {
+  size_t keep = 0;
+  size_t freed = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Slot* slot : held_) {
+      if (slot->chunk < chunk) {
+        slot->state = SlotState::free;
+        ++freed;
+      } else {
+        held_[keep++] = slot;
+      }
+    }
+  }
+  held_.resize(keep);
+  // Each freed slot lets one worker take up the next chunk.
+  for (size_t i = 0; i < freed; ++i) slot_freed_.notify_one();
+}
+
+ReadStatus ChunkReader::read_directly(uint64_t position, uint64_t limit, TextWindow& window) {
+  const size_t n = static_cast<size_t>(std::min<uint64_t>(direct_bytes_, limit - position));
+  size_t got = 0;
+  if (!read_at(fd_, direct_.get(), n, position, got)) return ReadStatus::error;
+  if (got == 0) return ReadStatus::end;
+  window = TextWindow{direct_.get(), got, position};
+  return ReadStatus::ok;
+}
+
+ReadStatus ChunkReader::window_at(uint64_t position, TextWindow& window) {
+  if (fd_ < 0) return ReadStatus::error;
+  // Bytes beyond the size the file had at the start (it grew) are read as
+  // they come; so is everything once the workers have stopped.
+  if (position >= size_ || workers_.empty()) return read_directly(position, UINT64_MAX, window);
+  const uint64_t chunk = position / chunk_bytes_;
+  const uint64_t chunk_end = std::min<uint64_t>((chunk + 1) * chunk_bytes_, size_);
+  if (chunk >= next_handout_) {
+    // Forward: the chunk before stays held, since readers step back a line.
+    while (next_handout_ <= chunk) {
+      held_.push_back(acquire(next_handout_));
+      release_older_than(chunk == 0 ? 0 : chunk - 1);
+    }
+  }
+  for (Slot* slot : held_) {
+    if (slot->chunk != chunk) continue;
+    if (slot->failed || position - slot->bytes.origin >= slot->bytes.size) break;
+    window = TextWindow{slot->bytes.data, slot->bytes.size, slot->bytes.origin};
+    return ReadStatus::ok;
+  }
+  // A chunk passed already, one whose read failed (read again, so that the
+  // error is the one the system reports now), or a file that shrank.
+  return read_directly(position, chunk_end, window);
+}
+
+const ChunkBytes* ChunkReader::held_chunk(uint64_t position) const {
+  for (const Slot* slot : held_) {
+    if (!slot->failed && position >= slot->bytes.origin && position - slot->bytes.origin < slot->bytes.size) {
+      return &slot->bytes;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace zev
