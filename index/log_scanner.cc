@@ -11,6 +11,7 @@
 #include "platform/default_vsize.h"
 #include "platform/sjis_texts.h"
 #include "platform/text_file.h"
+#include "platform/write_behind.h"
 
 namespace zev {
 
@@ -30,6 +31,7 @@ struct Scan {
   LogChunks chunks;  // when started, the log is read through it
   bool chunked = false;
   BinaryFile index;
+  WriteBehind index_out{index};  // the records go to index through it
   IndexRecord record;
   LogLine line;
   uint32_t count = 0;  // records written
@@ -60,7 +62,9 @@ class ProgressReport {
 
 bool write_working_record(Scan& s) {
   s.record.seq = static_cast<int16_t>(s.count & 0xFFFF);
-  if (!append_record(s.index, s.record)) return false;
+  unsigned char bytes[kRecordSize];
+  encode_record(s.record, bytes);
+  if (!s.index_out.write(bytes, kRecordSize)) return false;
   ++s.count;
   return true;
 }
@@ -234,7 +238,8 @@ ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bo
   if (listener) listener->scan_finished();
   s.chunks.stop();
   s.log.close();
-  if (!s.index.close() || !finished) return ScanOutcome::stopped;
+  const bool written = s.index_out.finish();
+  if (!s.index.close() || !written || !finished) return ScanOutcome::stopped;
   if (s.count == 0) return ScanOutcome::no_entries;
 
   // A vsize of 0 never comes from the settings; guard the division anyway.

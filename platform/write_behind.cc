@@ -1,0 +1,81 @@
+#include "platform/write_behind.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zev {
+
+WriteBehind::WriteBehind(BinaryFile& file, size_t buffer_bytes)
+    : file_(file), capacity_(std::max<size_t>(buffer_bytes, 1)), filling_(new char[capacity_]) {}
+
+WriteBehind::~WriteBehind() {
+  finish();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+bool WriteBehind::write(const void* data, size_t n) {
+  const char* bytes = static_cast<const char*>(data);
+  while (n > 0) {
+    const size_t take = std::min(n, capacity_ - filled_);
+    std::memcpy(filling_.get() + filled_, bytes, take);
+    filled_ += take;
+    bytes += take;
+    n -= take;
+    if (filled_ == capacity_ && !hand_over()) return false;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !failed_;
+}
+
+// Waits for the thread to be done with the buffer before, then gives it the
+// one just filled.
+bool WriteBehind::hand_over() {
+  if (!thread_.joinable()) {
+    writing_.reset(new char[capacity_]);
+    thread_ = std::thread([this] { run(); });
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return pending_ == 0; });
+  if (failed_) return false;
+  std::swap(filling_, writing_);
+  pending_ = filled_;
+  filled_ = 0;
+  changed_.notify_all();
+  return true;
+}
+
+void WriteBehind::run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return pending_ > 0 || stopping_; });
+    if (pending_ == 0) return;
+    const size_t n = pending_;
+    lock.unlock();
+    const bool ok = file_.write(writing_.get(), n) && file_.flush();
+    lock.lock();
+    failed_ = failed_ || !ok;
+    pending_ = 0;
+    changed_.notify_all();
+  }
+}
+
+bool WriteBehind::finish() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return pending_ == 0; });
+    if (failed_) return false;
+  }
+  if (filled_ == 0) return true;
+  const bool ok = file_.write(filling_.get(), filled_) && file_.flush();
+  filled_ = 0;
+  std::lock_guard<std::mutex> lock(mutex_);
+  failed_ = failed_ || !ok;
+  return !failed_;
+}
+
+}  // namespace zev

@@ -1,0 +1,48 @@
+// Appends to a file from a thread of its own, so that the writing thread
+// only copies its bytes into a buffer: the system's write of one buffer
+// overlaps with the filling of the next.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/binary_file.h"
+
+namespace zev {
+
+class WriteBehind {
+ public:
+  // Appends to file at its position. file must stay open, and be left alone
+  // by everyone else, until finish() has returned.
+  explicit WriteBehind(BinaryFile& file, size_t buffer_bytes = size_t{1} << 20);
+  ~WriteBehind();
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+
+  // Takes n bytes to append; false once any earlier write has failed.
+  bool write(const void* data, size_t n);
+  // Waits until everything taken is handed to file; false when a write failed.
+  bool finish();
+
+ private:
+  bool hand_over();
+  void run();
+
+  BinaryFile& file_;
+  const size_t capacity_;
+  std::unique_ptr<char[]> filling_;
+  std::unique_ptr<char[]> writing_;
+  size_t filled_ = 0;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t pending_ = 0;  // bytes of writing_ the thread has yet to write
+  bool failed_ = false;
+  bool stopping_ = false;
+  std::thread thread_;  // started with the first full buffer
+};
+
+}  // namespace zev

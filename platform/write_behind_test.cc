@@ -1,0 +1,67 @@
+#include "platform/write_behind.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/file_size_limit_for_test.h"
+#include "platform/temp_dir_for_test.h"
+
+namespace zev {
+namespace {
+
+std::string pattern(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+  return s;
+}
+
+TEST(WriteBehindTest, BytesArriveInOrderWhateverThePiecesAndBuffers) {
+  testing::TempDir dir;
+  const std::string want = pattern(30000);
+  for (size_t buffer : {7u, 254u, 4096u, 1u << 20}) {
+    for (size_t piece : {1u, 254u, 5000u}) {
+      SCOPED_TRACE("buffer " + std::to_string(buffer) + " piece " + std::to_string(piece));
+      const std::string path = dir.file("out");
+      BinaryFile file;
+      ASSERT_TRUE(file.open(path, OpenMode::create));
+      {
+        WriteBehind out(file, buffer);
+        for (size_t at = 0; at < want.size(); at += piece) {
+          ASSERT_TRUE(out.write(want.data() + at, std::min(piece, want.size() - at)));
+        }
+        ASSERT_TRUE(out.finish());
+      }
+      ASSERT_TRUE(file.close());
+      EXPECT_TRUE(testing::read_file(path) == want);
+    }
+  }
+}
+
+TEST(WriteBehindTest, AFailedWriteIsReportedAndLaterWritesRefused) {
+  testing::TempDir dir;
+  BinaryFile file;
+  ASSERT_TRUE(file.open(dir.file("out"), OpenMode::create));
+  testing::FileSizeLimit limit(10000);
+  WriteBehind out(file, 4096);
+  const std::string bytes = pattern(4096);
+  bool refused = false;
+  for (int i = 0; i < 10 && !refused; ++i) refused = !out.write(bytes.data(), bytes.size());
+  // Noticed one buffer late at most, and at the end for certain.
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(out.write("x", 1));
+  EXPECT_FALSE(out.finish());
+}
+
+TEST(WriteBehindTest, FinishWithNothingWrittenLeavesTheFileEmpty) {
+  testing::TempDir dir;
+  BinaryFile file;
+  ASSERT_TRUE(file.open(dir.file("out"), OpenMode::create));
+  WriteBehind out(file);
+  EXPECT_TRUE(out.finish());
+  EXPECT_TRUE(file.close());
+  EXPECT_EQ(testing::read_file(dir.file("out")), "");
+}
+
+}  // namespace
+}  // namespace zev
