@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 namespace zev {
 
@@ -19,6 +21,12 @@ bool replace_file(const std::string& from, const std::string& to) {
   }
   if (errno != EINVAL && errno != ENOSYS && errno != ENOENT && errno != EOPNOTSUPP) return false;
   return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string link_target(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return path;
+  return resolved;
 }
 
 bool copy_permissions(const std::string& model, const std::string& path) {

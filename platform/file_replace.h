@@ -11,6 +11,11 @@ namespace zev {
 // they were, when the system refuses.
 bool replace_file(const std::string& from, const std::string& to);
 
+// The file path names once every symbolic link on the way is followed, so
+// that a replacement lands where the link points and the link stays; path
+// itself when it names nothing yet.
+std::string link_target(const std::string& path);
+
 // Gives the file at path the permission bits of the file at model, so that
 // a replacement keeps the mode of what it replaces. False when model does
 // not exist or the mode cannot be set.

@@ -129,13 +129,15 @@ PadfileWriteBack write_back_padfile(const std::string& pad_path, const PadfileUt
     result.line = converted.first_replaced.line;
     return result;
   }
-  // Beside the PADFILE, so that the rename stays on its file system.
+  // Beside the PADFILE (where a link to it points), so that the rename
+  // stays on its file system and a link stays a link.
+  const std::string target = link_target(pad_path);
   BinaryFile file;
-  const std::string fresh = create_private_file(file, pad_path + ".zev-", ".tmp");
+  const std::string fresh = create_private_file(file, target + ".zev-", ".tmp");
   if (fresh.empty()) return result;
   const bool written = write_whole_file(file, with_crlf(converted.text));
-  copy_permissions(pad_path, fresh);
-  if (!written || !replace_file(fresh, pad_path)) {
+  copy_permissions(target, fresh);
+  if (!written || !replace_file(fresh, target)) {
     std::remove(fresh.c_str());
     return result;
   }

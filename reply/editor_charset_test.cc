@@ -131,6 +131,20 @@ TEST_F(EditorCharset, EditedPadfileIsReplacedWholeInShiftJisWithCrLf) {
   }
 }
 
+TEST_F(EditorCharset, PadfileBehindALinkIsReplacedWhereTheLinkPoints) {
+  fs::create_directory(file("real"));
+  write_file(file("real/pad.txt"), "old\r\n");
+  fs::create_symlink(file("real/pad.txt"), file("pad"));
+  PadfileUtf8Copy copy = make_padfile_utf8_copy(file("pad"));
+  ASSERT_EQ(copy.outcome, CopyOutcome::ready);
+  write_file(copy.path, "old\r\n新\r\n");
+  EXPECT_EQ(write_back_padfile(file("pad"), copy).outcome, WriteBackOutcome::replaced);
+  EXPECT_TRUE(fs::is_symlink(file("pad")));
+  EXPECT_EQ(read_file(file("real/pad.txt")), to_cp932("old\r\n新\r\n"));
+  EXPECT_EQ(files_in(file("real")), 1u);
+  fs::remove(copy.path);
+}
+
 TEST_F(EditorCharset, NewPadfileIsCreatedFromTheCopy) {
   PadfileUtf8Copy copy = make_padfile_utf8_copy(file("pad"));
   ASSERT_EQ(copy.outcome, CopyOutcome::ready);

@@ -156,13 +156,16 @@ TEST_F(ReplyFlowTest, DeletedEntryQuotesNothing) {
 }
 
 TEST_F(ReplyFlowTest, ReplyFileGoneAfterTheEditorWritesNothing) {
-  write_file(pad(), "earlier\r\n\x1a");
   console_.on_command = [this](const std::string&) { fs::remove(temp()); };
-  run("yy");
-  EXPECT_EQ(read_file(pad()), "earlier\r\n\x1a");
-  fs::remove(pad());
-  run("yy");
-  EXPECT_FALSE(fs::exists(pad()));
+  for (bool utf8 : {false, true}) {
+    console_.utf8 = utf8;
+    write_file(pad(), "earlier\r\n\x1a");
+    run("yy");
+    EXPECT_EQ(read_file(pad()), "earlier\r\n\x1a") << utf8;
+    fs::remove(pad());
+    run("yy");
+    EXPECT_FALSE(fs::exists(pad())) << utf8;
+  }
 }
 
 TEST_F(ReplyFlowTest, EmptyTempfileSettingUsesAPrivateFile) {
