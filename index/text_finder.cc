@@ -85,4 +85,28 @@ bool text_contains(std::string_view text, const TextFinder& finder) {
   return false;
 }
 
+std::vector<MatchSpan> find_match_spans(std::string_view text, const std::vector<TextFinder>& finders) {
+  std::vector<bool> covered(text.size(), false);
+  for (const TextFinder& f : finders) {
+    for (size_t from = 0; from < text.size();) {
+      size_t at = from + f.find(text.data() + from, text.size() - from);
+      if (at >= text.size()) break;
+      if (starts_character(text.data(), text.data() + at)) {
+        for (size_t i = at; i < at + f.size(); ++i) covered[i] = true;
+      }
+      from = at + 1;
+    }
+  }
+  std::vector<MatchSpan> spans;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!covered[i]) continue;
+    if (!spans.empty() && spans.back().end == i) {
+      spans.back().end = i + 1;
+    } else {
+      spans.push_back({i, i + 1});
+    }
+  }
+  return spans;
+}
+
 }  // namespace zev

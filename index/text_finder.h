@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zev {
 
@@ -36,5 +37,16 @@ bool starts_character(const char* known_start, const char* p);
 // True when finder matches text somewhere a character begins (text starts
 // with a character).
 bool text_contains(std::string_view text, const TextFinder& finder);
+
+// A run of bytes that a search matched, [begin, end) of a text.
+struct MatchSpan {
+  size_t begin = 0;
+  size_t end = 0;
+  bool operator==(const MatchSpan&) const = default;
+};
+
+// Every place in text (which starts with a character) where one of finders
+// matches at a character start, overlapping ones joined, in text order.
+std::vector<MatchSpan> find_match_spans(std::string_view text, const std::vector<TextFinder>& finders);
 
 }  // namespace zev

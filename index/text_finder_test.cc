@@ -57,5 +57,13 @@ TEST(TextFinderTest, CharacterStartsFollowTheLeadBytesBefore) {
   EXPECT_FALSE(starts_character(kanji.data(), kanji.data() + 3));
 }
 
+TEST(TextFinderTest, MatchSpansJoinOverlapsAndSkipTrailBytes) {
+  std::vector<TextFinder> finders{TextFinder("ab"), TextFinder("bc"), TextFinder("BD")};
+  EXPECT_EQ(find_match_spans("xabcx ab", finders), (std::vector<MatchSpan>{{1, 4}, {6, 8}}));
+  // The trail byte of ア is "A": "abd" matches only the second time.
+  EXPECT_EQ(find_match_spans(to_cp932("アBD ABD"), {TextFinder("abd")}), (std::vector<MatchSpan>{{5, 8}}));
+  EXPECT_TRUE(find_match_spans("", finders).empty());
+}
+
 }  // namespace
 }  // namespace zev
