@@ -24,8 +24,11 @@ class ScriptedConsole : public Console {
   bool output_is_terminal() const override { return terminal; }
   bool shows_utf8() const override { return utf8; }
 
-  // Adds keys to the end of the script.
-  void push_keys(const std::string& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+  // Adds keys to the end of the script; bytes from 0x80 on are the keys
+  // 0x80 to 0xFF, as a terminal gives them.
+  void push_keys(const std::string& keys) {
+    for (unsigned char c : keys) keys_.push_back(c);
+  }
   // Adds one key, a byte or a named key, to the end of the script.
   void push_key(Key key) { keys_.push_back(key); }
   // Adds a resize to the end of the script: the screen takes size, and

@@ -232,4 +232,11 @@ inline constexpr std::string_view kPadfileNoUtf8Copy =
 inline constexpr std::string_view kAskOpenPadfileAsIs =
     "PADFILE" "\x82\xf0\x82\xbb\x82\xcc\x82\xdc\x82\xdc\x8a\x4a\x82\xab\x82\xdc\x82\xb7\x82\xa9\x81\x48";
 
+// 検索できません
+inline constexpr std::string_view kSearchFailed = "\x8c\x9f\x8d\xf5\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
+// 件
+inline constexpr std::string_view kMatchCount = "\x8c\x8f";
+// 末尾に戻りました
+inline constexpr std::string_view kSearchWrappedToEnd = "\x96\x96\x94\xf6\x82\xc9\x96\xdf\x82\xe8\x82\xdc\x82\xb5\x82\xbd";
+
 }  // namespace zev::sjis

@@ -100,6 +100,9 @@ TEST(SjisTexts, MatchTheirReadableForms) {
       {sjis::kHelpComment, "コメントを書く（メールには無し）"},
       {sjis::kHelpPadfile, "PADFILEをエディタで開く"},
       {sjis::kHelpFirstPage, "最初の頁へ"},
+      {sjis::kSearchFailed, "検索できません"},
+      {sjis::kMatchCount, "件"},
+      {sjis::kSearchWrappedToEnd, "末尾に戻りました"},
   };
   for (const Case& c : cases) EXPECT_EQ(std::string(c.bytes), to_cp932(c.readable)) << c.readable;
 }

@@ -10,8 +10,10 @@
 #include "index/display_line_reader.h"
 #include "index/log_line.h"
 #include "platform/sjis_texts.h"
+#include "platform/terminal_charset.h"
 #include "ui/help_screen.h"
 #include "ui/keys.h"
+#include "ui/typed_pattern.h"
 #include "ui/padfile_edit.h"
 #include "ui/reply_flow.h"
 #include "ui/status_line.h"
@@ -43,7 +45,38 @@ struct ArticleViewer {
   std::vector<PageStart> earlier_pages;
   // An extra field of the status line (a search's match count); empty for none.
   std::string status_note;
+  ListSearch* search = nullptr;  // whose matches the page shows; none without
 };
+
+// The finders whose matches a page shows; empty for none.
+const std::vector<TextFinder>& highlighted(const ArticleViewer& viewer) {
+  static const std::vector<TextFinder> kNone;
+  return viewer.search ? viewer.search->highlight : kNone;
+}
+
+// Writes text in style base with the spans in style mark.
+void write_with_matches(Console& console, std::string_view text, const std::vector<MatchSpan>& spans,
+                        TextStyle base, TextStyle mark) {
+  size_t at = 0;
+  for (const MatchSpan& span : spans) {
+    console.write_text(text.substr(at, span.begin - at));
+    console.set_style(mark);
+    console.write_text(text.substr(span.begin, span.end - span.begin));
+    console.set_style(base);
+    at = span.end;
+  }
+  console.write_text(text.substr(at));
+}
+
+// A text of the band, its matches standing out of the band in plain video.
+void write_band_text(ArticleViewer& viewer, std::string_view text) {
+  if (highlighted(viewer).empty()) {
+    viewer.console.write_text(text);
+    return;
+  }
+  write_with_matches(viewer.console, text, find_match_spans(text, highlighted(viewer)), TextStyle::header_band,
+                     TextStyle::normal);
+}
 
 bool begins_with(const char* s, size_t n, std::string_view prefix) {
   return n >= prefix.size() && std::memcmp(s, prefix.data(), prefix.size()) == 0;
@@ -85,10 +118,10 @@ void draw_header_band(ArticleViewer& viewer) {
   Console& console = viewer.console;
   console.set_style(TextStyle::header_band);
   console.move_to(2, 1);
-  console.write_text(header_line(viewer.entry));
+  write_band_text(viewer, header_line(viewer.entry));
   console.move_to(3, 1);
   console.write_text(sjis::kSubjectLabel);
-  console.write_text(fixed_width(field_text(viewer.entry.subject, sizeof viewer.entry.subject), kSubjectWidth));
+  write_band_text(viewer, fixed_width(field_text(viewer.entry.subject, sizeof viewer.entry.subject), kSubjectWidth));
   console.move_to(4, 1);
   console.write_text(fixed_width("---", 80));
   console.set_style(TextStyle::normal);
@@ -114,14 +147,45 @@ void write_row(ArticleViewer& viewer, uint32_t row, std::string_view text) {
   viewer.console.write_text(text);
 }
 
-// Rows 5 to vsize, one display line each, until the entry's lines are shown.
-void draw_body(ArticleViewer& viewer) {
+// A row whose matches show in reverse video: the row's text, its line end
+// left out; nothing else differs from write_row.
+void write_row_with_matches(ArticleViewer& viewer, uint32_t row, std::string_view text,
+                            const std::vector<MatchSpan>& spans) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  viewer.console.move_to(row, 1);
+  write_with_matches(viewer.console, text, spans, TextStyle::normal, TextStyle::reverse);
+}
+
+// The matches in one row of the body.
+std::vector<MatchSpan> row_matches(const ArticleViewer& viewer, std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  return find_match_spans(text, highlighted(viewer));
+}
+
+// Reads the rows of the page at viewer.page, 5 to vsize, one display line
+// each, until the entry's lines are shown, handing each to row_read;
+// stops early when row_read returns false.
+template <typename RowRead>
+void read_body_rows(ArticleViewer& viewer, RowRead row_read) {
   DisplayLine line;
   for (uint32_t row = kFirstBodyRow; row <= viewer.vsize; ++row) {
     if (viewer.state.count >= viewer.entry.lines) break;  // the entry has ended
     read_body_line(viewer, line);
-    write_row(viewer, row, std::string_view(line.bytes, line.length));
+    if (!row_read(row, std::string_view(line.bytes, line.length))) return;
   }
+}
+
+void draw_body(ArticleViewer& viewer) {
+  read_body_rows(viewer, [&](uint32_t row, std::string_view text) {
+    std::vector<MatchSpan> spans;
+    if (!highlighted(viewer).empty()) spans = row_matches(viewer, text);
+    if (spans.empty()) {
+      write_row(viewer, row, text);
+    } else {
+      write_row_with_matches(viewer, row, text, spans);
+    }
+    return true;
+  });
 }
 
 // The first piece from the header on that starts with "... <", "---" or "※".
@@ -185,14 +249,92 @@ void draw_page(ArticleViewer& viewer) {
   draw_viewer_status(viewer);
 }
 
+// The first page from `from` on whose rows hold a match; false when the
+// entry ends first. The log's position is left anywhere.
+bool find_page_with_match(ArticleViewer& viewer, PageStart from, PageStart& found) {
+  if (viewer.entry.lines < 0 || highlighted(viewer).empty() || viewer.vsize < kFirstBodyRow) return false;
+  for (PageStart page = from;;) {
+    viewer.state = page.state;
+    viewer.log.seek(page.position);
+    bool match = false;
+    read_body_rows(viewer, [&](uint32_t, std::string_view text) {
+      match = !row_matches(viewer, text).empty();
+      return !match;
+    });
+    if (match) {
+      found = page;
+      return true;
+    }
+    if (entry_shown(viewer)) return false;
+    page = PageStart{viewer.log.tell(), viewer.state};
+  }
+}
+
+// The row where a prompt or a message goes: the status row, or the last
+// row of the page when there is none.
+unsigned prompt_row(const ArticleViewer& viewer) {
+  unsigned row = status_row(viewer.console, viewer.vsize);
+  return row != 0 ? row : viewer.vsize;
+}
+
+// Shows the first page from `from` on that holds a match, or says there is none.
+void show_page_with_match(ArticleViewer& viewer, PageStart from) {
+  PageStart found;
+  bool has = find_page_with_match(viewer, from, found);
+  if (has && found.position != viewer.page.position) {
+    viewer.earlier_pages.push_back(viewer.page);  // b comes back here
+    viewer.page = found;
+  }
+  draw_page(viewer);
+  if (has) return;
+  viewer.console.move_to(prompt_row(viewer), 1);
+  viewer.console.erase_to_line_end();
+  viewer.console.write_text(sjis::kSearchNotFound);
+  viewer.console.move_to(1, 1);
+}
+
+// "/": a pattern for this entry, searched from the page shown on.
+void search_in_entry(ArticleViewer& viewer) {
+  ListSearch& search = *viewer.search;
+  std::optional<std::string> typed =
+      ask_pattern(viewer.console, prompt_row(viewer), sjis::kSearchPromptLabel, terminal_charset());
+  if (typed && typed->empty()) typed = search.typed;
+  if (!typed || typed->empty()) {
+    draw_page(viewer);
+    return;
+  }
+  SearchPattern pattern;
+  std::string_view problem = read_typed_pattern(*typed, terminal_charset(), pattern);
+  if (!problem.empty()) {
+    draw_page(viewer);
+    viewer.console.move_to(prompt_row(viewer), 1);
+    viewer.console.erase_to_line_end();
+    viewer.console.write_text(problem);
+    viewer.console.move_to(1, 1);
+    return;
+  }
+  search.typed = *typed;
+  search.highlight = text_term_finders(pattern);
+  show_page_with_match(viewer, viewer.page);
+}
+
+// "n": the next page that holds a match.
+void next_page_with_match(ArticleViewer& viewer) {
+  viewer.state = viewer.page.state;
+  viewer.log.seek(viewer.page.position);
+  read_body_rows(viewer, [](uint32_t, std::string_view) { return true; });
+  show_page_with_match(viewer, PageStart{viewer.log.tell(), viewer.state});
+}
+
 bool is_mail_entry(const IndexRecord& entry) {
   return field_text(entry.conference, sizeof entry.conference) == "inbox";
 }
 
 }  // namespace
 
-int view_article(const IndexRecord& entry, TextReader& log, const Settings& settings, Console& console) {
-  ArticleViewer viewer{entry, log, settings, console, {}, {}, 1, {}, {}};
+int view_article(const IndexRecord& entry, TextReader& log, const Settings& settings, Console& console,
+                 ListSearch* search) {
+  ArticleViewer viewer{entry, log, settings, console, {}, {}, 1, {}, {}, search};
   open_entry(viewer);
   draw_page(viewer);
   const bool extended = settings.viewer_keys_extended;
@@ -248,6 +390,12 @@ int view_article(const IndexRecord& entry, TextReader& log, const Settings& sett
         if (is_mail_entry(entry)) break;
         write_quote(entry, log, QuoteMode::comment, settings, console, redraw);
         draw_page(viewer);
+        break;
+      case '/':
+        if (search) search_in_entry(viewer);
+        break;
+      case 'n':
+        if (search) next_page_with_match(viewer);
         break;
       default: break;
     }

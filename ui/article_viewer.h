@@ -5,6 +5,7 @@
 #include "index/index_record.h"
 #include "platform/console.h"
 #include "platform/text_file.h"
+#include "ui/list_search.h"
 
 namespace zev {
 
@@ -18,6 +19,10 @@ inline constexpr int kViewerNext = 2;
 // d/6 ask for the previous and next entry, ESC goes back, p runs the editor
 // on the PADFILE, r and c start a reply or a comment. Returns kViewerBack,
 // kViewerPrevious or kViewerNext; the log is left wherever reading stopped.
-int view_article(const IndexRecord& entry, TextReader& log, const Settings& settings, Console& console);
+// With search, its text terms' matches on a page show in reverse video; "/"
+// asks for a pattern and shows the first page from this one on that holds a
+// match of it, "n" the next such page. Without one the rows are as above.
+int view_article(const IndexRecord& entry, TextReader& log, const Settings& settings, Console& console,
+                 ListSearch* search = nullptr);
 
 }  // namespace zev

@@ -28,8 +28,8 @@ struct ScreenKeys {
 // what the screen does, and the manual page's test asks for each key in that
 // screen's part of KEYS.
 inline constexpr ScreenKeys kScreenKeys[] = {
-    {"List", "x 2 Down e 8 Up d 6 Right PgDn s 4 Left PgUp Home End Enter 5 q ESC ?"},
-    {"Viewer", "x 2 Down Space PgDn d 6 Right s 4 Left ESC r c p ? b PgUp Home q"},
+    {"List", "x 2 Down e 8 Up d 6 Right PgDn s 4 Left PgUp Home End Enter 5 / n N l q ESC ?"},
+    {"Viewer", "x 2 Down Space PgDn d 6 Right s 4 Left ESC r c p ? b PgUp Home q / n"},
     {"Confirmation box", "y n q ESC 4 6 Left Right Enter 5"},
 };
 

@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "index/entry_search.h"
 #include "index/index_file.h"
 #include "platform/binary_file.h"
 #include "platform/shift_jis.h"
+#include "platform/sjis_texts.h"
+#include "platform/terminal_charset.h"
 #include "platform/text_file.h"
 #include "platform/sjis_texts.h"
 #include "ui/article_viewer.h"
 #include "ui/help_screen.h"
 #include "ui/keys.h"
 #include "ui/status_line.h"
+#include "ui/list_search.h"
 
 namespace zev {
 
@@ -70,11 +74,19 @@ namespace {
 
 // The browser's state for one run. Invariant while it waits for a key:
 // current_index == page * vsize + cursor_row - 1 <= last_index, and
-// current_record holds the record at current_index.
+// current_record holds the record at current_index. The indexes count
+// lines of the list as shown: while the list is limited to a search's
+// matches, line i shows the record of match i.
 struct ListBrowser {
-  ListBrowser(const Settings& run_settings, Console& run_console) : settings(run_settings), console(run_console) {}
+  ListBrowser(const std::string& log_path, const Settings& run_settings, Console& run_console)
+      : settings(run_settings), console(run_console), entry_search(log_path, kIndexFileName) {}
   const Settings& settings;
   Console& console;
+  EntrySearch entry_search;
+  ListSearch search;
+  TerminalCharset charset = terminal_charset();
+  uint32_t whole_last_index = 0;  // last_index of the whole list
+  bool message_shown = false;     // a message covers a row of the page
   BinaryFile index_file;
   TextReader log_file;
   IndexRecord current_record;
@@ -89,8 +101,18 @@ struct ListBrowser {
   std::string status_note;
 };
 
+// The position in the whole list of the record on list line i.
+uint32_t record_at(const ListBrowser& browser, uint32_t i) {
+  return browser.search.limited ? browser.search.matches.select(i) : i;
+}
+
+// The list line that shows the record at position (a match, when limited).
+uint32_t line_of(const ListBrowser& browser, uint32_t position) {
+  return browser.search.limited ? browser.search.matches.rank(position) : position;
+}
+
 bool read_current(ListBrowser& browser, uint32_t i) {
-  return read_record(browser.index_file, i, browser.current_record);
+  return read_record(browser.index_file, record_at(browser, i), browser.current_record);
 }
 
 void draw_list_line(ListBrowser& browser) { browser.console.write_text(format_list_line(browser.current_record)); }
@@ -106,6 +128,15 @@ void highlight_current(ListBrowser& browser) {
 // sequential run through current_record; rows after the last stay blank.
 void draw_page(ListBrowser& browser) {
   browser.console.clear_screen();
+  if (browser.search.limited) {
+    const uint32_t first = browser.page * browser.vsize;
+    for (uint32_t row = 1; row <= browser.vsize && first + row - 1 <= browser.last_index; ++row) {
+      if (!read_current(browser, first + row - 1)) break;
+      browser.console.move_to(row, 1);
+      draw_list_line(browser);
+    }
+    return;
+  }
   if (!browser.index_file.seek(static_cast<uint64_t>(browser.page) * browser.vsize * kRecordSize)) return;
   for (uint32_t row = 1; row <= browser.vsize; ++row) {
     if (!read_next_record(browser.index_file, browser.current_record)) break;
@@ -228,15 +259,120 @@ std::string list_position(const ListBrowser& browser) {
 }
 
 void draw_list_status(ListBrowser& browser) {
-  draw_status_line(browser.console, browser.vsize,
-                   StatusLine{list_position(browser), browser.status_note, sjis::kListHint});
+  const ListSearch& search = browser.search;
+  std::string note = search.active() ? match_count_note(search, record_at(browser, browser.current_index))
+                                     : browser.status_note;
+  draw_status_line(browser.console, browser.vsize, StatusLine{list_position(browser), note, sjis::kListHint});
+}
+
+// What N stands for in the key loop; no key has this value.
+constexpr Key kPreviousMatchKey = 0x1000;
+
+// The list's bounds for the lines it shows: the matches while limited.
+void set_bounds(ListBrowser& browser) {
+  browser.last_index = browser.search.limited ? browser.search.matches.count() - 1 : browser.whole_last_index;
+  browser.last_page = browser.last_index / browser.vsize;
+}
+
+// The cursor to list line i, on its page.
+void place_cursor(ListBrowser& browser, uint32_t i) {
+  browser.current_index = i;
+  browser.page = i / browser.vsize;
+  browser.cursor_row = i % browser.vsize + 1;
+  redraw(browser);
+}
+
+// The row where a prompt or a message goes: the status row, or the last
+// row of the page when there is none.
+unsigned prompt_row(const ListBrowser& browser) {
+  unsigned row = status_row(browser.console, browser.vsize);
+  return row != 0 ? row : browser.vsize;
+}
+
+// A message on the prompt row, until the next key.
+void show_message(ListBrowser& browser, std::string_view message) {
+  Console& console = browser.console;
+  console.save_cursor();
+  console.move_to(prompt_row(browser), 1);
+  console.set_style(TextStyle::normal);
+  console.erase_to_line_end();
+  console.write_text(message);
+  console.restore_cursor();
+  browser.message_shown = true;
+}
+
+// The cursor to the next (or previous) match, round the end of the list,
+// which is said.
+void go_to_match(ListBrowser& browser, bool forward) {
+  bool wrapped = false;
+  uint32_t target = step_to_match(browser.search.matches, record_at(browser, browser.current_index), forward, wrapped);
+  if (target == kNoMatch) return;
+  place_cursor(browser, line_of(browser, target));
+  if (wrapped) show_message(browser, forward ? sjis::kSearchWrapped : sjis::kSearchWrappedToEnd);
+}
+
+// Asks for a pattern with label and searches for it. True when it matched;
+// otherwise the page is back and the reason said. An empty Enter takes the
+// pattern typed last when repeat is set.
+bool ask_and_search(ListBrowser& browser, std::string_view label, bool repeat) {
+  std::optional<std::string> typed = ask_pattern(browser.console, prompt_row(browser), label, browser.charset);
+  if (typed && typed->empty() && repeat) typed = browser.search.typed;
+  if (!typed || typed->empty()) {
+    redraw(browser);
+    return false;
+  }
+  const uint32_t position = record_at(browser, browser.current_index);
+  std::string_view problem = start_search(browser.search, browser.entry_search, *typed, browser.charset);
+  if (!problem.empty()) {
+    redraw(browser);
+    show_message(browser, problem);
+    return false;
+  }
+  // The new matches may hold another set of lines.
+  bool wrapped = false;
+  uint32_t target = step_to_match(browser.search.matches, position, true, wrapped);
+  set_bounds(browser);
+  place_cursor(browser, line_of(browser, target));
+  if (wrapped) show_message(browser, sjis::kSearchWrapped);
+  return true;
+}
+
+void search_forward(ListBrowser& browser) { ask_and_search(browser, sjis::kSearchPromptLabel, true); }
+
+void next_match(ListBrowser& browser, bool forward) {
+  if (!browser.search.active()) {
+    search_forward(browser);
+  } else {
+    go_to_match(browser, forward);
+  }
+}
+
+// l: the matches only, or the whole list again; the cursor keeps its entry
+// (or, turning the limit on, goes to the next match).
+void toggle_limit(ListBrowser& browser) {
+  const uint32_t position = record_at(browser, browser.current_index);
+  if (browser.search.limited) {
+    browser.search.limited = false;
+    set_bounds(browser);
+    place_cursor(browser, position);
+    return;
+  }
+  if (!browser.search.active() && !ask_and_search(browser, sjis::kLimitPromptLabel, false)) return;
+  bool wrapped = false;
+  uint32_t target = browser.search.matches.contains(position)
+                        ? position
+                        : step_to_match(browser.search.matches, position, true, wrapped);
+  browser.search.limited = true;
+  set_bounds(browser);
+  place_cursor(browser, line_of(browser, target));
 }
 
 // The viewer steps from entry to entry without the list in between; the list
 // comes back on the page of the entry shown last.
 void open_article(ListBrowser& browser) {
   for (;;) {
-    const int r = view_article(browser.current_record, browser.log_file, browser.settings, browser.console);
+    const int r = view_article(browser.current_record, browser.log_file, browser.settings, browser.console,
+                               &browser.search);
     if (r == kViewerBack) break;
     if (r == kViewerNext && browser.current_index != browser.last_index) {
       if (browser.cursor_row == browser.vsize && browser.page != browser.last_page) {
@@ -266,9 +402,10 @@ void open_article(ListBrowser& browser) {
 
 void run_list_browser(const std::string& log_path, const Settings& settings, const ListBounds& bounds,
                       Console& console) {
-  ListBrowser browser(settings, console);
+  ListBrowser browser(log_path, settings, console);
   browser.vsize = std::max<uint32_t>(settings.vsize, 1);
   browser.last_index = bounds.last_index;
+  browser.whole_last_index = bounds.last_index;
   browser.last_page = bounds.last_page;
   if (!browser.index_file.open(kIndexFileName, OpenMode::read)) return;
   if (!browser.log_file.open(log_path)) return;
@@ -279,7 +416,18 @@ void run_list_browser(const std::string& log_path, const Settings& settings, con
   highlight_current(browser);
   draw_list_status(browser);
   for (;;) {
-    switch (lower_key(console.read_key())) {
+    const Key key = console.read_key();
+    if (browser.message_shown) {
+      browser.message_shown = false;
+      if (status_row(console, browser.vsize) == 0) redraw(browser);  // the page row the message covered
+      draw_list_status(browser);
+    }
+    // N is told from n before lower-casing: it steps back.
+    switch (key == 'N' ? kPreviousMatchKey : lower_key(key)) {
+      case '/': search_forward(browser); break;
+      case 'n': next_match(browser, true); break;
+      case kPreviousMatchKey: next_match(browser, false); break;
+      case 'l': toggle_limit(browser); break;
       case kEnter:
       case '5': open_article(browser); break;
       case 's':
@@ -307,7 +455,7 @@ void run_list_browser(const std::string& log_path, const Settings& settings, con
       case 'q': return;  // index_file closes here, so the driver can delete it
       default: continue;  // nothing changed, nothing drawn
     }
-    draw_list_status(browser);
+    if (!browser.message_shown) draw_list_status(browser);
   }
 }
 
