@@ -45,14 +45,11 @@ struct ArticleViewer {
   std::vector<PageStart> earlier_pages;
   // An extra field of the status line (a search's match count); empty for none.
   std::string status_note;
-  ListSearch* search = nullptr;  // whose matches the page shows; none without
+  ListSearch* search = nullptr;  // whose matches the page shows
 };
 
 // The finders whose matches a page shows; empty for none.
-const std::vector<TextFinder>& highlighted(const ArticleViewer& viewer) {
-  static const std::vector<TextFinder> kNone;
-  return viewer.search ? viewer.search->highlight : kNone;
-}
+const std::vector<TextFinder>& highlighted(const ArticleViewer& viewer) { return viewer.search->highlight; }
 
 // Writes text in style base with the spans in style mark.
 void write_with_matches(Console& console, std::string_view text, const std::vector<MatchSpan>& spans,
@@ -334,6 +331,8 @@ bool is_mail_entry(const IndexRecord& entry) {
 
 int view_article(const IndexRecord& entry, TextReader& log, const Settings& settings, Console& console,
                  ListSearch* search) {
+  ListSearch own_search;  // for a viewer opened without the list's
+  if (search == nullptr) search = &own_search;
   ArticleViewer viewer{entry, log, settings, console, {}, {}, 1, {}, {}, search};
   open_entry(viewer);
   draw_page(viewer);
@@ -391,12 +390,8 @@ int view_article(const IndexRecord& entry, TextReader& log, const Settings& sett
         write_quote(entry, log, QuoteMode::comment, settings, console, redraw);
         draw_page(viewer);
         break;
-      case '/':
-        if (search) search_in_entry(viewer);
-        break;
-      case 'n':
-        if (search) next_page_with_match(viewer);
-        break;
+      case '/': search_in_entry(viewer); break;
+      case 'n': next_page_with_match(viewer); break;
       default: break;
     }
   }

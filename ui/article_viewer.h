@@ -19,9 +19,10 @@ inline constexpr int kViewerNext = 2;
 // d/6 ask for the previous and next entry, ESC goes back, p runs the editor
 // on the PADFILE, r and c start a reply or a comment. Returns kViewerBack,
 // kViewerPrevious or kViewerNext; the log is left wherever reading stopped.
-// With search, its text terms' matches on a page show in reverse video; "/"
-// asks for a pattern and shows the first page from this one on that holds a
-// match of it, "n" the next such page. Without one the rows are as above.
+// The text terms' matches of search (the list's, or one of its own when
+// null) show in reverse video; "/" asks for a pattern and shows the first
+// page from this one on that holds a match of it, "n" the next such page.
+// While there is no pattern the rows are as above.
 int view_article(const IndexRecord& entry, TextReader& log, const Settings& settings, Console& console,
                  ListSearch* search = nullptr);
 

@@ -26,9 +26,10 @@ struct ScreenKeys {
 // Every key of every screen. A key added to a screen is added here:
 // screen_keys_test.cc tries every key on each screen and holds this list to
 // what the screen does, and the manual page's test asks for each key in that
-// screen's part of KEYS.
+// screen's part of KEYS. Letters stand for both cases: the list's N, which
+// steps back where n steps on, is named by n.
 inline constexpr ScreenKeys kScreenKeys[] = {
-    {"List", "x 2 Down e 8 Up d 6 Right PgDn s 4 Left PgUp Home End Enter 5 / n N l q ESC ?"},
+    {"List", "x 2 Down e 8 Up d 6 Right PgDn s 4 Left PgUp Home End Enter 5 / n l q ESC ?"},
     {"Viewer", "x 2 Down Space PgDn d 6 Right s 4 Left ESC r c p ? b PgUp Home q / n"},
     {"Confirmation box", "y n q ESC 4 6 Left Right Enter 5"},
 };
