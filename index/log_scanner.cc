@@ -60,12 +60,12 @@ class ProgressReport {
   uint64_t next_;
 };
 
-bool write_working_record(Scan& s) {
-  s.record.seq = static_cast<int16_t>(s.count & 0xFFFF);
+bool write_working_record(Scan& scan) {
+  scan.record.seq = static_cast<int16_t>(scan.count & 0xFFFF);
   unsigned char bytes[kRecordSize];
-  encode_record(s.record, bytes);
-  if (!s.index_out.write(bytes, kRecordSize)) return false;
-  ++s.count;
+  encode_record(scan.record, bytes);
+  if (!scan.index_out.write(bytes, kRecordSize)) return false;
+  ++scan.count;
   return true;
 }
 
@@ -138,29 +138,29 @@ bool apply_header_part_line(IndexRecord& record, const LogLine& line) {
 // Reads the rest of the article whose header line is in line: its size
 // line, header part and body, as far as the scan reads them, into record.
 // chunks, when given, is what log reads through.
-ArticleEnd read_article_text(TextReader& log, LogLine& line, IndexRecord& r, LogChunks* chunks = nullptr) {
-  r.offset = static_cast<uint32_t>(line.position);
+ArticleEnd read_article_text(TextReader& log, LogLine& line, IndexRecord& record, LogChunks* chunks = nullptr) {
+  record.offset = static_cast<uint32_t>(line.position);
   bool size_line_follows = false;
-  size_t size_from = read_header_fields(r, line.view(), size_line_follows);
+  size_t size_from = read_header_fields(record, line.view(), size_line_follows);
   if (size_line_follows) {
     ReadStatus status = read_log_line(log, line);
     if (status == ReadStatus::end) return ArticleEnd::dropped;
     if (status == ReadStatus::error) return ArticleEnd::stopped;
     size_from = 0;
   }
-  r.lines = size_from == kNotFound ? 0 : size_part_lines(line.view(), size_from);
+  record.lines = size_from == kNotFound ? 0 : size_part_lines(line.view(), size_from);
 
   for (;;) {
     ReadStatus status = read_log_line(log, line);
     if (status == ReadStatus::error) return ArticleEnd::stopped;
-    if (status == ReadStatus::end || apply_header_part_line(r, line)) break;
+    if (status == ReadStatus::end || apply_header_part_line(record, line)) break;
     if (line.is_exactly(kSeparator)) {
-      if (r.lines > 0) {
+      if (record.lines > 0) {
         DisplayLineState body;
         if (chunks != nullptr) {
-          chunks->skip_display_lines(log, body, r.lines);
+          chunks->skip_display_lines(log, body, record.lines);
         } else {
-          skip_display_lines(log, body, r.lines);
+          skip_display_lines(log, body, record.lines);
         }
       }
       break;
@@ -169,33 +169,33 @@ ArticleEnd read_article_text(TextReader& log, LogLine& line, IndexRecord& r, Log
   return ArticleEnd::written;
 }
 
-// Reads the article whose header line is s.line; writes its record unless
+// Reads the article whose header line is scan.line; writes its record unless
 // the log ends while its size line is awaited.
-ArticleEnd read_article(Scan& s) {
-  ArticleEnd end = read_article_text(s.log, s.line, s.record, s.chunked ? &s.chunks : nullptr);
+ArticleEnd read_article(Scan& scan) {
+  ArticleEnd end = read_article_text(scan.log, scan.line, scan.record, scan.chunked ? &scan.chunks : nullptr);
   if (end != ArticleEnd::written) return end;
-  if (!write_working_record(s)) return ArticleEnd::stopped;
-  s.record.reply_to = 0;
+  if (!write_working_record(scan)) return ArticleEnd::stopped;
+  scan.record.reply_to = 0;
   return ArticleEnd::written;
 }
 
 // The main loop: every line between entries, until the log ends.
-bool scan_entries(Scan& s, ProgressReport& progress) {
+bool scan_entries(Scan& scan, ProgressReport& progress) {
   for (;;) {
-    s.record.depth = -1;
+    scan.record.depth = -1;
     // Lines passed over unread report no position: the pass stops before the
     // line that the report is due at.
-    if (s.chunked) s.chunks.pass_unlooked_lines(s.log, progress.next_report());
+    if (scan.chunked) scan.chunks.pass_unlooked_lines(scan.log, progress.next_report());
     // A read error between entries is taken as the end of the log.
-    if (read_log_line(s.log, s.line) != ReadStatus::ok) return true;
-    progress.update(s.line.position);
-    if (!s.line.starts_with(kEntryHead)) continue;
-    if (is_mail_header(s.line)) {
-      s.record.offset = static_cast<uint32_t>(s.line.position);
-      scan_mail_entry(s.record, s.log);
-      if (!write_working_record(s)) return false;
-    } else if (is_article_header(s.line)) {
-      if (read_article(s) == ArticleEnd::stopped) return false;
+    if (read_log_line(scan.log, scan.line) != ReadStatus::ok) return true;
+    progress.update(scan.line.position);
+    if (!scan.line.starts_with(kEntryHead)) continue;
+    if (is_mail_header(scan.line)) {
+      scan.record.offset = static_cast<uint32_t>(scan.line.position);
+      scan_mail_entry(scan.record, scan.log);
+      if (!write_working_record(scan)) return false;
+    } else if (is_article_header(scan.line)) {
+      if (read_article(scan) == ArticleEnd::stopped) return false;
     }
   }
 }
@@ -218,34 +218,34 @@ uint64_t entry_text_end(TextReader& log, uint64_t offset) {
 
 ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bounds, ScanListener* listener,
                      const ChunkPlan& chunks) {
-  Scan s;
-  if (log_path.empty() || !s.log.open(log_path)) return ScanOutcome::log_not_found;
-  uint64_t size = s.log.size();
+  Scan scan;
+  if (log_path.empty() || !scan.log.open(log_path)) return ScanOutcome::log_not_found;
+  uint64_t size = scan.log.size();
   if (size > kLargestLog) return ScanOutcome::log_too_large;
   FileIdentity log_identity;
-  if (!s.log.identity(log_identity)) return ScanOutcome::log_not_found;
-  switch (create_index_file(s.index, log_identity)) {
+  if (!scan.log.identity(log_identity)) return ScanOutcome::log_not_found;
+  switch (create_index_file(scan.index, log_identity)) {
     case IndexCreation::created: break;
     case IndexCreation::directory_in_use: return ScanOutcome::directory_in_use;
     case IndexCreation::same_as_log: return ScanOutcome::log_is_index;
     case IndexCreation::failed: return ScanOutcome::index_not_created;
   }
 
-  s.chunked = s.chunks.start(s.log, chunks);
+  scan.chunked = scan.chunks.start(scan.log, chunks);
   if (listener) listener->scan_started(size);
   ProgressReport progress(listener);
-  bool finished = scan_entries(s, progress);
+  bool finished = scan_entries(scan, progress);
   if (listener) listener->scan_finished();
-  s.chunks.stop();
-  s.log.close();
-  const bool written = s.index_out.finish();
-  if (!s.index.close() || !written || !finished) return ScanOutcome::stopped;
-  if (s.count == 0) return ScanOutcome::no_entries;
+  scan.chunks.stop();
+  scan.log.close();
+  const bool written = scan.index_out.finish();
+  if (!scan.index.close() || !written || !finished) return ScanOutcome::stopped;
+  if (scan.count == 0) return ScanOutcome::no_entries;
 
   // A vsize of 0 never comes from the settings; guard the division anyway.
   uint32_t rows = vsize == 0 ? kDefaultVsize : vsize;
-  bounds.last_index = s.count - 1;
-  bounds.last_page = (s.count - 1) / rows;
+  bounds.last_index = scan.count - 1;
+  bounds.last_page = (scan.count - 1) / rows;
   return ScanOutcome::complete;
 }
 
