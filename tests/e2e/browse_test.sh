@@ -35,17 +35,6 @@ reverse_rows() {
 }
 cursor() { e2e_tmux display-message -p -t "$S" '#{cursor_x} #{cursor_y}'; }
 
-# until_true SECONDS CMD...: retries CMD until it succeeds; 1 on a timeout.
-until_true() {
-  local tries=$(($1 * 20))
-  shift
-  while [ $tries -gt 0 ]; do
-    "$@" && return 0
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  return 1
-}
 highlight_is() { [ "$(reverse_rows)" = "$1" ]; }
 cursor_is() { [ "$(cursor)" = "$1" ]; }
 row1_is() { [ "$(row 1)" = "$1" ]; }
@@ -55,7 +44,7 @@ in_list() { ! in_viewer && [ -n "$(reverse_rows)" ]; }
 
 # expect_list ROW: waits until the list shows its cursor line on ROW.
 expect_list() {
-  until_true 10 in_list && until_true 10 highlight_is "$1" ||
+  e2e_until 10 in_list && e2e_until 10 highlight_is "$1" ||
     { e2e_fail "$2: cursor line on row $1 expected, reverse rows: '$(reverse_rows)'"; screen >&2; }
 }
 # The columns a list row takes: 77 for a threaded line, 78 for a plain one.
@@ -76,7 +65,7 @@ page0=$(screen)
 vsize=$(grep -c . <<<"$page0")
 e2e_check "$vsize" -ge 5 "the list shows at least 5 rows ($vsize)"
 first=$(row 1)
-until_true 5 cursor_is "$(line_width "$first") 0" || e2e_fail "after the start the cursor rests behind line 1: $(cursor)"
+e2e_until 5 cursor_is "$(line_width "$first") 0" || e2e_fail "after the start the cursor rests behind line 1: $(cursor)"
 bad=$(grep -v -E '^( *)-?[0-9]{5} ' <<<"$page0" | head -n 1)
 e2e_check -z "$bad" "every row starts with its indentation and number: '$bad'"
 # A thread level indents by two columns: the number begins at an even offset.
@@ -93,7 +82,7 @@ for r in $(seq 1 "$vsize"); do
   if [ $((r % 2)) = 1 ]; then fwd=d back=s down=x; else fwd=Right back=Left down=Down; fi
   line=$(row "$r")
   e2e_keys "$S" "$fwd"
-  until_true 10 row1_is_not "$first" || { e2e_fail "$fwd from row $r: page 1 not shown"; break; }
+  e2e_until 10 row1_is_not "$first" || { e2e_fail "$fwd from row $r: page 1 not shown"; break; }
   if [ -z "$page1_rows" ]; then
     sleep 0.2
     page1_rows=$(screen | grep -c .)
@@ -101,18 +90,18 @@ for r in $(seq 1 "$vsize"); do
   r1=$((r <= page1_rows ? r : page1_rows))
   expect_list "$r1" "$fwd from row $r"
   l1=$(row "$r1")
-  until_true 5 cursor_is "$(line_width "$l1") $((r1 - 1))" ||
+  e2e_until 5 cursor_is "$(line_width "$l1") $((r1 - 1))" ||
     e2e_fail "page 1 row $r1 takes $(cursor | cut -d' ' -f1) columns, not $(line_width "$l1"): $l1"
   e2e_keys "$S" "$back"
-  until_true 10 row1_is "$first" || { e2e_fail "$back: page 0 not back"; break; }
+  e2e_until 10 row1_is "$first" || { e2e_fail "$back: page 0 not back"; break; }
   expect_list "$r" "$back to row $r"
   e2e_check "$(row "$r")" = "$line" "row $r drawn again the same"
-  until_true 5 cursor_is "$(line_width "$line") $((r - 1))" ||
+  e2e_until 5 cursor_is "$(line_width "$line") $((r - 1))" ||
     e2e_fail "page 0 row $r takes $(cursor | cut -d' ' -f1) columns, not $(line_width "$line"): $line"
   [ "$r" = "$vsize" ] && break
   e2e_keys "$S" "$down"
   expect_list $((r + 1)) "$down from row $r"
-  until_true 5 cursor_is "0 0" || e2e_fail "after $down the cursor rests at the top left: $(cursor)"
+  e2e_until 5 cursor_is "0 0" || e2e_fail "after $down the cursor rests at the top left: $(cursor)"
   stop_on_failure
 done
 stop_on_failure
@@ -120,10 +109,10 @@ e2e_check "$(screen)" = "$page0" "page 0 looks as it did at the start"
 
 # ---- moves across the page edge ----
 e2e_keys "$S" Down
-until_true 10 row1_is_not "$first" || e2e_fail "Down on the bottom row opens page 1"
+e2e_until 10 row1_is_not "$first" || e2e_fail "Down on the bottom row opens page 1"
 expect_list 1 "Down on the bottom row"
 e2e_keys "$S" e
-until_true 10 row1_is "$first" || e2e_fail "e on row 1 of page 1 opens page 0"
+e2e_until 10 row1_is "$first" || e2e_fail "e on row 1 of page 1 opens page 0"
 expect_list "$vsize" "e on row 1 of page 1"
 e2e_keys "$S" Up
 expect_list $((vsize - 1)) "Up"
@@ -134,18 +123,18 @@ stop_on_failure
 above=$(list_number "$(row $((vsize - 1)))")
 bottom=$(list_number "$(row "$vsize")")
 e2e_keys "$S" Enter
-until_true 10 in_viewer || { e2e_fail "Enter opens the viewer"; screen >&2; }
+e2e_until 10 in_viewer || { e2e_fail "Enter opens the viewer"; screen >&2; }
 e2e_check "$(viewer_number)" = "$above" "the viewer shows the entry under the cursor"
 row 3 | grep -q '^標題: ' || e2e_fail "row 3 shows the subject label: $(row 3)"
 e2e_check "$(row 1)" = "" "row 1 of the viewer stays empty"
 e2e_keys "$S" d
-until_true 10 eval '[ "$(viewer_number)" = "$bottom" ]' || e2e_fail "d steps to the next entry: $(row 2)"
+e2e_until 10 eval '[ "$(viewer_number)" = "$bottom" ]' || e2e_fail "d steps to the next entry: $(row 2)"
 e2e_keys "$S" Right
-until_true 10 eval '[ "$(viewer_number)" != "$bottom" ]' || e2e_fail "Right steps on past the page's last entry"
+e2e_until 10 eval '[ "$(viewer_number)" != "$bottom" ]' || e2e_fail "Right steps on past the page's last entry"
 e2e_keys "$S" Left
-until_true 10 eval '[ "$(viewer_number)" = "$bottom" ]' || e2e_fail "Left steps back: $(row 2)"
+e2e_until 10 eval '[ "$(viewer_number)" = "$bottom" ]' || e2e_fail "Left steps back: $(row 2)"
 e2e_keys "$S" s
-until_true 10 eval '[ "$(viewer_number)" = "$above" ]' || e2e_fail "s steps back: $(row 2)"
+e2e_until 10 eval '[ "$(viewer_number)" = "$above" ]' || e2e_fail "s steps back: $(row 2)"
 e2e_keys "$S" q
 sleep 0.3
 e2e_check "$(viewer_number)" = "$above" "q does not leave the viewer"
@@ -154,15 +143,15 @@ for i in $(seq 1 50); do
   in_viewer || break
   before=$(screen)
   e2e_keys "$S" x
-  until_true 10 eval '[ "$(screen)" != "$before" ] || ! in_viewer' || break
+  e2e_until 10 eval '[ "$(screen)" != "$before" ] || ! in_viewer' || break
 done
 expect_list $((vsize - 1)) "x after the last page"
 e2e_check "$(list_number "$(row $((vsize - 1)))")" = "$above" "the list comes back on the entry shown"
 e2e_keys "$S" Enter
-until_true 10 in_viewer || e2e_fail "Enter opens the viewer again"
+e2e_until 10 in_viewer || e2e_fail "Enter opens the viewer again"
 e2e_keys "$S" Escape
 expect_list $((vsize - 1)) "ESC in the viewer"
-until_true 5 cursor_is "$(line_width "$(row $((vsize - 1)))") $((vsize - 2))" ||
+e2e_until 5 cursor_is "$(line_width "$(row $((vsize - 1)))") $((vsize - 2))" ||
   e2e_fail "after the viewer the cursor rests behind the cursor line: $(cursor)"
 
 # ---- quit ----

@@ -135,6 +135,19 @@ e2e_wait_file() {
   return 1
 }
 
+# e2e_until SECONDS CMD...: retries CMD every 50 ms until it succeeds; 1
+# on a timeout.
+e2e_until() {
+  local tries=$(($1 * 20))
+  shift
+  while [ $tries -gt 0 ]; do
+    "$@" && return 0
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
 # e2e_wait_exit SESSION [SECONDS]: waits until the program has ended.
 e2e_wait_exit() {
   e2e_wait_file "$E2E_DIR/$1.status" "${2:-10}"

@@ -43,16 +43,6 @@ reverse_rows() {
 is_list_row() { grep -qE '^ *-?[0-9]{5} ' <<<"$1"; }
 alternate_on() { [ "$(e2e_tmux display-message -p -t "$1" '#{alternate_on}')" = 1 ]; }
 
-until_true() {
-  local tries=$(($1 * 20))
-  shift
-  while [ $tries -gt 0 ]; do
-    "$@" && return 0
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  return 1
-}
 status_shows() { row "$1" "$(rows_of "$1")" | grep -qF -- "$2"; }
 same_pane() { [ "$(pane "$1")" = "$(pane "$2")" ]; }
 # quit SESSION: q in the list, the program's end awaited, the pane closed.
@@ -68,7 +58,7 @@ stop_on_failure() { [ "$E2E_FAILURES" -eq 0 ] || e2e_finish; }
 # but the last, the cursor line on row 1, the status line below.
 check_list() {
   local s=$1 cols=$2 rows=$3 what=$4 r
-  until_true 10 status_shows "$s" "$entry_label 1/" || { e2e_fail "$what: no status line"; e2e_capture "$s" >&2; return; }
+  e2e_until 10 status_shows "$s" "$entry_label 1/" || { e2e_fail "$what: no status line"; e2e_capture "$s" >&2; return; }
   for r in $(seq 1 $((rows - 1))); do
     is_list_row "$(row "$s" "$r")" || e2e_fail "$what: row $r is not a list row: '$(row "$s" "$r")'"
   done
@@ -80,7 +70,7 @@ check_list() {
 # telling the display lines shown.
 check_viewer() {
   local s=$1 rows=$2 what=$3
-  until_true 10 status_shows "$s" "$lines_label 1-" || { e2e_fail "$what: no viewer status"; e2e_capture "$s" >&2; return; }
+  e2e_until 10 status_shows "$s" "$lines_label 1-" || { e2e_fail "$what: no viewer status"; e2e_capture "$s" >&2; return; }
   row "$s" 2 | grep -q '^=== <' || e2e_fail "$what: row 2 is not the header: $(row "$s" 2)"
   row "$s" 4 | grep -q '^---' || e2e_fail "$what: row 4 is not the separator"
 }
@@ -94,7 +84,7 @@ for size in "80 24" "80 20" "120 40"; do
   e2e_keys "$S" Enter
   check_viewer "$S" "$rows" "${cols}x$rows viewer"
   e2e_keys "$S" Escape
-  until_true 10 status_shows "$S" "$entry_label 1/" || e2e_fail "${cols}x$rows: ESC back to the list"
+  e2e_until 10 status_shows "$S" "$entry_label 1/" || e2e_fail "${cols}x$rows: ESC back to the list"
   e2e_keys "$S" q
   e2e_wait_exit "$S" || e2e_fail "${cols}x$rows: q did not end zev"
   e2e_check "$(e2e_status "$S")" = 0 "${cols}x$rows: exit status"
@@ -107,15 +97,15 @@ stop_on_failure
 resize_list() {
   local what="list resize $1x$2 to $3x$4"
   start old "$1" "$2"
-  until_true 10 status_shows old "$entry_label 1/" || { e2e_fail "$what: not started"; return; }
+  e2e_until 10 status_shows old "$entry_label 1/" || { e2e_fail "$what: not started"; return; }
   e2e_keys old -N 30 x
-  until_true 10 status_shows old "$entry_label 31/" || e2e_fail "$what: x did not reach entry 31"
+  e2e_until 10 status_shows old "$entry_label 31/" || e2e_fail "$what: x did not reach entry 31"
   e2e_tmux resize-window -t old -x "$3" -y "$4"
   start fresh "$3" "$4"
-  until_true 10 status_shows fresh "$entry_label 1/" || { e2e_fail "$what: fresh not started"; return; }
+  e2e_until 10 status_shows fresh "$entry_label 1/" || { e2e_fail "$what: fresh not started"; return; }
   e2e_keys fresh -N 30 x
-  until_true 10 status_shows fresh "$entry_label 31/" || e2e_fail "$what: fresh did not reach entry 31"
-  until_true 10 same_pane old fresh ||
+  e2e_until 10 status_shows fresh "$entry_label 31/" || e2e_fail "$what: fresh did not reach entry 31"
+  e2e_until 10 same_pane old fresh ||
     { e2e_fail "$what: the pane differs from a fresh start"; diff <(pane old) <(pane fresh) >&2; }
   quit old
   quit fresh
@@ -126,26 +116,26 @@ stop_on_failure
 
 # ---- resize in the viewer: its page at the new size ----
 start old 80 24
-until_true 10 status_shows old "$entry_label 1/"
+e2e_until 10 status_shows old "$entry_label 1/"
 e2e_keys old -N 5 x
 e2e_keys old Enter
 check_viewer old 24 "viewer before the resize"
 e2e_tmux resize-window -t old -x 100 -y 32
 start fresh 100 32
-until_true 10 status_shows fresh "$entry_label 1/"
+e2e_until 10 status_shows fresh "$entry_label 1/"
 e2e_keys fresh -N 5 x
 e2e_keys fresh Enter
 check_viewer fresh 32 "viewer at the new size"
-until_true 10 same_pane old fresh ||
+e2e_until 10 same_pane old fresh ||
   { e2e_fail "viewer resize: the pane differs from a fresh start"; diff <(pane old) <(pane fresh) >&2; }
 # The confirmation box is drawn again over the page.
 e2e_keys old r
 e2e_keys fresh r
-until_true 10 eval 'row old 10 | grep -q YES' || e2e_fail "r shows the box"
+e2e_until 10 eval 'row old 10 | grep -q YES' || e2e_fail "r shows the box"
 e2e_tmux resize-window -t old -x 100 -y 30
 e2e_tmux resize-window -t fresh -x 100 -y 30
-until_true 10 same_pane old fresh || e2e_fail "the box and its page differ after the same resize"
-until_true 10 eval 'row old 10 | grep -q YES' || e2e_fail "the box is drawn again after the resize"
+e2e_until 10 same_pane old fresh || e2e_fail "the box and its page differ after the same resize"
+e2e_until 10 eval 'row old 10 | grep -q YES' || e2e_fail "the box is drawn again after the resize"
 e2e_keys old Escape Escape  # the box, then the viewer
 e2e_keys fresh Escape Escape
 quit old
@@ -159,7 +149,7 @@ E2E_CWD=$(run_dir "$J") e2e_start "$J" 80 24 "${env_args[@]}" PS1="$prompt" bash
 e2e_wait_for "$J" "${prompt% }" || e2e_fail "job: no shell prompt"
 e2e_keys "$J" -l './zev sample.log'
 e2e_keys "$J" Enter
-until_true 10 status_shows "$J" "$entry_label 1/" || { e2e_fail "job: zev not started"; e2e_finish; }
+e2e_until 10 status_shows "$J" "$entry_label 1/" || { e2e_fail "job: zev not started"; e2e_finish; }
 tty=$(e2e_tmux display-message -p -t "$J" '#{pane_tty}')
 raw=$(stty -g -F "$tty")
 zev=$(e2e_tmux display-message -p -t "$J" '#{pane_pid}')
@@ -169,20 +159,20 @@ done
 [ -n "$zev" ] || { e2e_fail "job: no zev process"; e2e_finish; }
 kill -TSTP "$zev"
 e2e_wait_for "$J" "Stopped" || e2e_fail "job: the shell does not report the stop"
-until_true 5 eval '! alternate_on "$J"' || e2e_fail "job: stopped, the alternate screen is still on"
+e2e_until 5 eval '! alternate_on "$J"' || e2e_fail "job: stopped, the alternate screen is still on"
 e2e_check "$(e2e_capture "$J" | grep -c -E '^ *-?[0-9]{5} ')" = 0 "job: stopped, list rows on the shell's screen"
 e2e_keys "$J" -l 'fg'
 e2e_keys "$J" Enter
-until_true 10 alternate_on "$J" || e2e_fail "job: after fg the alternate screen is not back"
-until_true 10 status_shows "$J" "$entry_label 1/" || e2e_fail "job: after fg the list is not drawn"
-until_true 5 eval '[ "$(stty -g -F "$tty")" = "$raw" ]' ||
+e2e_until 10 alternate_on "$J" || e2e_fail "job: after fg the alternate screen is not back"
+e2e_until 10 status_shows "$J" "$entry_label 1/" || e2e_fail "job: after fg the list is not drawn"
+e2e_until 5 eval '[ "$(stty -g -F "$tty")" = "$raw" ]' ||
   e2e_fail "job: after fg the terminal is not in raw mode: $(stty -g -F "$tty") vs $raw"
 e2e_keys "$J" x
-until_true 3 eval '[ "$(reverse_rows "$J")" = "2 24" ]' || e2e_fail "job: x after fg does not act at once"
+e2e_until 3 eval '[ "$(reverse_rows "$J")" = "2 24" ]' || e2e_fail "job: x after fg does not act at once"
 e2e_keys "$J" q
 # The shell's own screen comes back, the prompt at column 1 below the
 # banner and the scan's lines.
-until_true 10 eval '[ "$(e2e_tmux display-message -p -t "$J" "#{cursor_x}")" = ${#prompt} ]' ||
+e2e_until 10 eval '[ "$(e2e_tmux display-message -p -t "$J" "#{cursor_x}")" = ${#prompt} ]' ||
   e2e_fail "job: after q the prompt is not at column 1: cursor at $(e2e_tmux display-message -p -t "$J" '#{cursor_x}')"
 e2e_check "$(e2e_capture "$J" | grep -c -E '^ *-?[0-9]{5} ')" = 0 "job: after q list rows on the shell's screen"
 cursor_line=$(row "$J" $(($(e2e_tmux display-message -p -t "$J" '#{cursor_y}') + 1)))
