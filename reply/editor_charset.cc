@@ -67,8 +67,13 @@ std::string with_crlf(const std::string& text) {
 bool reply_file_to_utf8(const std::string& path) {
   std::string bytes;
   if (read_whole_file(path, bytes) != ReadResult::read) return false;
+  // Rewritten in place and never created here: whatever the name stands
+  // for, it is the file the reply was just written to.
   BinaryFile file;
-  return file.open(path, OpenMode::create) && write_whole_file(file, convert_text(SourceCharset::cp932, bytes).text);
+  if (!file.open(path, OpenMode::read_write)) return false;
+  const std::string utf8 = convert_text(SourceCharset::cp932, bytes).text;
+  const bool sized = file.truncate(0);
+  return write_whole_file(file, utf8) && sized;
 }
 
 BackToShiftJis reply_file_from_utf8(const std::string& path) {
