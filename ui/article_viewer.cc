@@ -378,7 +378,7 @@ int view_article(const IndexRecord& entry, TextReader& log, const Settings& sett
         draw_page(viewer);
         break;
       case 'p':
-        edit_padfile(settings, console);
+        edit_padfile(settings, console, redraw);
         draw_page(viewer);
         break;
       case 'r':

@@ -17,7 +17,8 @@ namespace {
 std::string line_note(size_t line, std::string_view what) { return std::to_string(line) + std::string(what); }
 
 // Edits the copy until it goes back to the PADFILE, or the user gives up.
-void edit_copy(const std::string& pad_path, const PadfileUtf8Copy& copy, const Settings& settings, Console& console) {
+void edit_copy(const std::string& pad_path, const PadfileUtf8Copy& copy, const Settings& settings, Console& console,
+               const std::function<void()>& redraw_screen) {
   for (;;) {
     console.run_command(editor_command(settings, copy.path));
     const PadfileWriteBack back = write_back_padfile(pad_path, copy);
@@ -27,13 +28,14 @@ void edit_copy(const std::string& pad_path, const PadfileUtf8Copy& copy, const S
       fatal_exit(console, std::string(sjis::kPadOpenFailed) + "\n" + copy.path + "\n");
     }
     if (back.outcome != WriteBackOutcome::unconvertible) return;
-    if (ask_confirm(console, sjis::kAskEditAgain, line_note(back.line, sjis::kLineNotShiftJis)) != kAnswerYes) return;
+    const std::string note = line_note(back.line, sjis::kLineNotShiftJis);
+    if (ask_confirm(console, sjis::kAskEditAgain, note, redraw_screen) != kAnswerYes) return;
   }
 }
 
 }  // namespace
 
-void edit_padfile(const Settings& settings, Console& console) {
+void edit_padfile(const Settings& settings, Console& console, const std::function<void()>& redraw_screen) {
   const std::string pad_path = get_config(settings, ConfigItem::padfile);
   if (!console.shows_utf8() || pad_path.empty()) {
     console.run_command(get_config(settings, ConfigItem::padfile_command));
@@ -44,12 +46,12 @@ void edit_padfile(const Settings& settings, Console& console) {
     const std::string note = copy.outcome == CopyOutcome::not_round_trip
                                  ? line_note(copy.line, sjis::kLineChangesInUtf8)
                                  : std::string(sjis::kPadfileNoUtf8Copy);
-    if (ask_confirm(console, sjis::kAskOpenPadfileAsIs, note) == kAnswerYes) {
+    if (ask_confirm(console, sjis::kAskOpenPadfileAsIs, note, redraw_screen) == kAnswerYes) {
       console.run_command(get_config(settings, ConfigItem::padfile_command));
     }
     return;
   }
-  edit_copy(pad_path, copy, settings, console);
+  edit_copy(pad_path, copy, settings, console, redraw_screen);
   std::remove(copy.path.c_str());
 }
 

@@ -1,6 +1,8 @@
 // The PADFILE in the user's editor, from the viewer.
 #pragma once
 
+#include <functional>
+
 #include "config/settings.h"
 #include "platform/console.h"
 
@@ -11,6 +13,8 @@ namespace zev {
 // a PADFILE that would not come back the same from UTF-8 is opened as it
 // is, when the user agrees. A changed copy that cannot be written back ends
 // the program with its message and the copy's path.
-void edit_padfile(const Settings& settings, Console& console);
+// redraw_screen, when given, draws the screen behind a question again after
+// a resize.
+void edit_padfile(const Settings& settings, Console& console, const std::function<void()>& redraw_screen = {});
 
 }  // namespace zev
