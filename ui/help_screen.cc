@@ -18,7 +18,7 @@ struct HelpEntry {
 
 constexpr unsigned kFirstEntryRow = 3;
 constexpr unsigned kKeysColumn = 3;
-constexpr size_t kKeysWidth = 24;
+constexpr size_t kKeysWidth = 26;  // the longest keys, and two spaces
 
 constexpr HelpEntry kListKeys[] = {
     {"x  2  Down", sjis::kHelpCursorDown},
