@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/log_source.h"
+#include "app/scan_progress.h"
 #include "app/scan_stage.h"
 #include "config/load_config.h"
 #include "config/settings.h"
@@ -29,7 +30,12 @@ int run_program(const CommandLine& command_line, Console& console) {
   // Its result is not needed: after a read error the later stages work on
   // the records written so far.
   run_scan_stage(log.path, settings.vsize, bounds, console);
-  if (settings.thread_off == 0) build_threads(console);
+  if (settings.thread_off == 0) {
+    // Counted in bytes of the index, read and then copied: about 0.6 of
+    // the log's bytes, so the percentage shows for logs over 64 MiB too.
+    ScanProgress threading(console, kPercentFromSize * 6 / 10, ProgressLine{sjis::kThreading});
+    build_threads(console, &threading);
+  }
   run_list_browser(log.path, settings, bounds, console);
 
   // Today's terminals keep the cursor where it was on a clear; homed, the

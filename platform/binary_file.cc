@@ -91,6 +91,30 @@ bool BinaryFile::system_write_at(uint64_t at, const char* data, size_t n) {
   return true;
 }
 
+bool BinaryFile::read_exact_at(uint64_t position, void* data, size_t n) const {
+  char* out = static_cast<char*>(data);
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::pread(fd_, out + got, n - got, static_cast<off_t>(position + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    got += static_cast<size_t>(r);
+  }
+  return true;
+}
+
+bool BinaryFile::write_at(uint64_t position, const void* data, size_t n) const {
+  const char* in = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::pwrite(fd_, in + done, n - done, static_cast<off_t>(position + done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
 bool BinaryFile::flush() {
   if (fd_ < 0) return false;
   if (write_length_ > 0) {

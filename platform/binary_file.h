@@ -51,6 +51,14 @@ class BinaryFile {
   // Hands any buffered bytes to the system; false on error.
   bool flush();
 
+  // Positional reads and writes that pass every buffer by, for several
+  // threads working on one file at once: nothing buffered may be pending,
+  // and buffered reads see these writes only after a seek. Exactly n bytes
+  // or false (at the end of the file, or on error); a failed write_at is
+  // the caller's to report.
+  bool read_exact_at(uint64_t position, void* data, size_t n) const;
+  bool write_at(uint64_t position, const void* data, size_t n) const;
+
   // Moves the position; beyond the end is allowed (a write there extends
   // the file). No system call is made here.
   bool seek(uint64_t position);

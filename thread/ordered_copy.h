@@ -1,10 +1,12 @@
 // Writes the records of an index in a given order, each record's bytes as
-// they are but for its depth, in two sequential passes whatever the order:
-// the records are first spread over stretches of the output as they come,
-// then each stretch is put in order in memory.
+// they are but for its depth. The output is cut into windows that worker
+// threads gather on their own: each reads its window's records with few
+// positional reads (the records sorted by where they lie, near ones read
+// together) and writes the window with one positional write.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/binary_file.h"
 #include "thread/thread_order.h"
@@ -12,13 +14,16 @@
 namespace zev {
 
 struct CopyPlan {
-  uint32_t stretch_records = 4096;    // output put in order at a time (1 MiB), at most 65536
-  uint32_t spread_bytes = 16u << 20;  // write buffers of the first pass, shared by the stretches
+  uint32_t window_records = 4096;  // output gathered at a time by one worker (1 MiB), at least 1
+  unsigned workers = 0;            // 0: one per usable CPU, up to where more stop helping
 };
 
-// Writes to tree (open for reading and writing, empty) from its start the
-// records of index at order.position, in that order, with their depth set
-// to order.depth. False when a read or a write fails.
-bool copy_in_order(BinaryFile& index, BinaryFile& tree, ThreadOrder order, const CopyPlan& plan);
+// Writes to tree (open for writing, empty, nothing buffered) from its start
+// the records of index at order.position, in that order, with their depth
+// set to order.depth, and leaves tree's position behind them. False when a
+// read or a write fails. copied, when given, hears on the calling thread
+// now and then how many records are written.
+bool copy_in_order(BinaryFile& index, BinaryFile& tree, ThreadOrder order, const CopyPlan& plan,
+                   const std::function<void(uint64_t)>& copied = nullptr);
 
 }  // namespace zev

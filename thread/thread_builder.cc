@@ -33,12 +33,13 @@ void remove_tree(const std::string& path) {
 // Writes the records in thread order into a new private file of a name no
 // one can foresee, beside tree_path; tree_path becomes that name. Nothing is
 // left on failure.
-bool write_tree(BinaryFile& index, std::string& tree_path, const CopyPlan& plan) {
+bool write_tree(BinaryFile& index, std::string& tree_path, const CopyPlan& plan, ScanListener* progress) {
   const uint64_t size = index.size();
   const uint64_t count = size / kRecordSize;
   if (count > std::numeric_limits<uint32_t>::max()) return false;
   ThreadKeys keys;
   if (!read_thread_keys(index, static_cast<uint32_t>(count), keys)) return false;
+  if (progress) progress->scan_reached(size);
   ThreadOrder order = order_threads(std::move(keys));
 
   BinaryFile tree;
@@ -49,8 +50,11 @@ bool write_tree(BinaryFile& index, std::string& tree_path, const CopyPlan& plan)
     std::remove(tree_path.c_str());
     return false;
   }
+  auto copied = [&](uint64_t records) {
+    if (progress) progress->scan_reached(size + records * kRecordSize);
+  };
   const bool written =
-      copy_in_order(index, tree, std::move(order), plan) && copy_tail(index, tree, count * kRecordSize, size);
+      copy_in_order(index, tree, std::move(order), plan, copied) && copy_tail(index, tree, count * kRecordSize, size);
   if (tree.close() && written) return true;
   remove_tree(tree_path);
   return false;
@@ -58,13 +62,14 @@ bool write_tree(BinaryFile& index, std::string& tree_path, const CopyPlan& plan)
 
 }  // namespace
 
-bool thread_index_file(const std::string& index_path, const std::string& tree_path, const CopyPlan& plan) {
+bool thread_index_file(const std::string& index_path, const std::string& tree_path, const CopyPlan& plan,
+                       ScanListener* progress) {
   BinaryFile index;
   if (!index.open(index_path, OpenMode::read)) return false;
   // Without a whole record there is nothing to order; the file stays as it is.
   if (index.size() < kRecordSize) return true;
   std::string made = tree_path;
-  const bool written = write_tree(index, made, plan);
+  const bool written = write_tree(index, made, plan, progress);
   index.close();
   if (!written) return false;
   const bool replaced = replace_file(made, index_path);
@@ -77,11 +82,20 @@ bool thread_index_file(const std::string& index_path, const std::string& tree_pa
   return thread_index_file(index_path, tree_path, CopyPlan{});
 }
 
-void build_threads(Console& console) {
-  console.write_text(sjis::kThreading);
-  console.write_text("\n");
-  console.flush();
-  thread_index_file(kIndexFileName, kTreeFileName);
+void build_threads(Console& console, ScanListener* progress) {
+  if (progress == nullptr) {
+    console.write_text(sjis::kThreading);
+    console.write_text("\n");
+    console.flush();
+    thread_index_file(kIndexFileName, kTreeFileName);
+    return;
+  }
+  BinaryFile index;
+  const uint64_t size = index.open(kIndexFileName, OpenMode::read) ? index.size() : 0;
+  index.close();
+  progress->scan_started(2 * size);
+  thread_index_file(kIndexFileName, kTreeFileName, CopyPlan{}, progress);
+  progress->scan_finished();
 }
 
 }  // namespace zev

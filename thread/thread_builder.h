@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "index/log_scanner.h"
 #include "platform/console.h"
 #include "thread/ordered_copy.h"
 
@@ -11,7 +12,9 @@ namespace zev {
 
 // Prints the threading message and rewrites zev_temp.idx in the current
 // directory in thread order. On any failure the index stays as it was.
-void build_threads(Console& console);
+// With progress given, it prints nothing itself: progress hears the work
+// to do (bytes of the index, twice: read, then copied) and how far it got.
+void build_threads(Console& console, ScanListener* progress = nullptr);
 
 // Writes the records of index_path in thread order to a new private file
 // named tree_path and six more characters (never through a file or link
@@ -21,7 +24,9 @@ void build_threads(Console& console);
 // are no record: they follow it unchanged.
 bool thread_index_file(const std::string& index_path, const std::string& tree_path);
 
-// As above, with the copy planned as given.
-bool thread_index_file(const std::string& index_path, const std::string& tree_path, const CopyPlan& plan);
+// As above, with the copy planned as given, and progress, when given,
+// hearing how far the work has got as build_threads says.
+bool thread_index_file(const std::string& index_path, const std::string& tree_path, const CopyPlan& plan,
+                       ScanListener* progress = nullptr);
 
 }  // namespace zev

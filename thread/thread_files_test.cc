@@ -72,7 +72,7 @@ TEST_F(ThreadFilesTest, FailedWriteRemovesPartialTreeAndLeavesIndexWhole) {
   {
     // Files may grow to 100 records only; a larger write fails instead of killing us.
     testing::FileSizeLimit limit(100 * kRecordSize);
-    threaded = thread_index_file(index_path(), tree_path(), CopyPlan{16, 8 * kRecordSize});
+    threaded = thread_index_file(index_path(), tree_path(), CopyPlan{16, 2});
   }
   EXPECT_FALSE(threaded);
   EXPECT_EQ(read_file(index_path()), before);
@@ -115,12 +115,39 @@ TEST_F(ThreadFilesTest, PlantedTreeNameIsNeverWrittenThroughNorTouched) {
 }
 
 // Runs build_threads with the working directory set to dir.
-void build_threads_in(const std::string& dir, ScriptedConsole& console) {
+void build_threads_in(const std::string& dir, ScriptedConsole& console, ScanListener* progress = nullptr) {
   char previous[4096];
   ASSERT_NE(nullptr, ::getcwd(previous, sizeof previous));
   ASSERT_EQ(0, ::chdir(dir.c_str()));
-  build_threads(console);
+  build_threads(console, progress);
   ASSERT_EQ(0, ::chdir(previous));
+}
+
+// What a listener heard, in order: "started N", "reached N", "finished".
+struct HeardProgress : ScanListener {
+  void scan_started(uint64_t size) override { heard.push_back("started " + std::to_string(size)); }
+  void scan_reached(uint64_t at) override { heard.push_back("reached " + std::to_string(at)); }
+  void scan_finished() override { heard.push_back("finished"); }
+  std::vector<std::string> heard;
+};
+
+TEST_F(ThreadFilesTest, BuildThreadsTellsItsListenerHowFarItGotAndPrintsNothing) {
+  std::vector<TestEntry> many(9000, TestEntry{"A", 0, 0});
+  for (size_t i = 0; i < many.size(); ++i) many[i].number = static_cast<uint16_t>(many.size() - i);
+  write_test_index(index_path(), many);
+  const uint64_t size = many.size() * kRecordSize;
+  ScriptedConsole console;
+  HeardProgress progress;
+  build_threads_in(dir_.path(), console, &progress);
+  EXPECT_EQ(console.output, "");
+  // Read, then copied in windows of 4096 records: the calling thread tells
+  // of the windows it wrote itself (other workers take some), and of all.
+  ASSERT_GE(progress.heard.size(), 4u);
+  EXPECT_EQ(progress.heard[0], "started " + std::to_string(2 * size));
+  EXPECT_EQ(progress.heard[1], "reached " + std::to_string(size));
+  EXPECT_EQ(progress.heard[progress.heard.size() - 2], "reached " + std::to_string(2 * size));
+  EXPECT_EQ(progress.heard.back(), "finished");
+  EXPECT_EQ(describe_index(index_path()).substr(0, 12), "A 1(0) A 2(0");
 }
 
 TEST_F(ThreadFilesTest, BuildThreadsPrintsItsLineAndRewritesTheWorkingIndex) {

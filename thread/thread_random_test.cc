@@ -91,7 +91,7 @@ TEST(ThreadRandomTest, MatchesTheReferenceWithinItsTables) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     LogMaker maker(seed);
     const auto entries = maker.make(static_cast<size_t>(maker.pick(1, 120)), 8);
-    const CopyPlan plan{static_cast<uint32_t>(maker.pick(1, 40)), static_cast<uint32_t>(static_cast<size_t>(maker.pick(1, 20)) * kRecordSize)};
+    const CopyPlan plan{static_cast<uint32_t>(maker.pick(1, 40)), static_cast<unsigned>(maker.pick(1, 4))};
     if (same_as_reference(entries, ReferenceTables{}, plan)) ++compared;
   }
   // The maker stays inside the tables nearly always; a few deep walks may not.
@@ -117,7 +117,7 @@ TEST(ThreadRandomTest, BeyondTheTablesTheSameRulesGoOn) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     LogMaker maker(seed);
     const auto entries = maker.make(static_cast<size_t>(maker.pick(300, 1500)), 40);
-    EXPECT_TRUE(same_as_reference(entries, ReferenceTables{1501, 1502}, CopyPlan{100, 30 * kRecordSize}));
+    EXPECT_TRUE(same_as_reference(entries, ReferenceTables{1501, 1502}, CopyPlan{100, 3}));
   }
 }
 
