@@ -34,7 +34,7 @@ class MessageConsole : public Console {
   Key read_key() override { return kEsc; }
   bool output_is_terminal() const override { return false; }
   void flush() override {}
-  void run_command(const std::string&) override {}
+  CommandResult run_command(const std::string&) override { return {}; }
   void restore() override {}
 
  protected:

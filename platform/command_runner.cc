@@ -41,7 +41,7 @@ class KeyboardSignalsIgnored {
 
 }  // namespace
 
-bool run_shell_command(const std::string& command_line) {
+CommandResult run_shell_command(const std::string& command_line) {
   KeyboardSignalsIgnored ignored;
 
   posix_spawnattr_t attr;
@@ -71,14 +71,15 @@ bool run_shell_command(const std::string& command_line) {
   posix_spawnattr_destroy(&attr);
   if (err == 0) g_running_pid = pid;
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (err != 0) return false;
+  if (err != 0) return CommandResult{false, err, 0};
 
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) break;
+  pid_t waited;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
   g_running_pid = 0;
-  return true;
+  if (waited < 0) return CommandResult{};
+  return CommandResult{true, 0, WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status)};
 }
 
 pid_t running_command_pid() { return static_cast<pid_t>(g_running_pid); }

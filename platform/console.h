@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/command_runner.h"
 #include "platform/key.h"
 #include "platform/terminal_size.h"
 
@@ -81,9 +82,9 @@ class Console {
   virtual void flush() = 0;
 
   // Runs a command line through the command interpreter with the terminal
-  // in the user's own mode, waits for it and takes the screen back. The
-  // command's exit status is not reported.
-  virtual void run_command(const std::string& command_line) = 0;
+  // in the user's own mode, waits for it and takes the screen back, and
+  // tells how it ended.
+  virtual CommandResult run_command(const std::string& command_line) = 0;
 
   // Puts the terminal back as the user had it; called on every way out.
   virtual void restore() = 0;

@@ -31,9 +31,10 @@ void ScriptedConsole::use_alternate_screen(bool on) {
   alternate_screen = on;
 }
 
-void ScriptedConsole::run_command(const std::string& command_line) {
+CommandResult ScriptedConsole::run_command(const std::string& command_line) {
   commands.push_back(command_line);
   if (on_command) on_command(command_line);
+  return command_result;
 }
 
 std::string ScriptedConsole::take_output() {

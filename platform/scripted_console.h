@@ -18,8 +18,9 @@ class ScriptedConsole : public Console {
   // terminal at end of input does.
   Key read_key() override;
   void flush() override { ++flushes; }
-  // Records the command line and calls on_command when one is set.
-  void run_command(const std::string& command_line) override;
+  // Records the command line, calls on_command when one is set, and
+  // returns command_result.
+  CommandResult run_command(const std::string& command_line) override;
   void restore() override { ++restores; }
   bool output_is_terminal() const override { return terminal; }
   bool shows_utf8() const override { return utf8; }
@@ -44,6 +45,7 @@ class ScriptedConsole : public Console {
   std::string output;                   // every byte written, in order
   std::vector<std::string> commands;    // command lines run, in order
   std::function<void(const std::string&)> on_command;
+  CommandResult command_result;  // what every command ends with
   int flushes = 0;
   int restores = 0;
   int keys_read = 0;

@@ -36,7 +36,7 @@ class TerminalConsole final : public Console {
 
   Key read_key() override;
   void flush() override;
-  void run_command(const std::string& command_line) override;
+  CommandResult run_command(const std::string& command_line) override;
   void restore() override;
   bool shows_utf8() const override { return translator_ != nullptr; }
   bool output_is_terminal() const override { return isatty(output_fd_) == 1; }
@@ -130,12 +130,12 @@ void TerminalConsole::flush() {
   out_.clear();
 }
 
-void TerminalConsole::run_command(const std::string& command_line) {
+CommandResult TerminalConsole::run_command(const std::string& command_line) {
   flush();
   const bool alternate = alternate_screen_active();
   leave_alternate_screen();
   restore_user_mode();
-  run_shell_command(command_line);
+  const CommandResult result = run_shell_command(command_line);
   if (alternate) enter_alternate_screen();
   if (is_tty_) {
     // Whatever reached the terminal while the command ran was meant for it
@@ -144,6 +144,7 @@ void TerminalConsole::run_command(const std::string& command_line) {
     input_.discard_buffered();
     keys_.discard_pending();
   }
+  return result;
 }
 
 void TerminalConsole::restore() {

@@ -1,8 +1,11 @@
 #include "reply/quote_writer.h"
 
+#include <vector>
+
 #include "config/get_config.h"
 #include "index/log_line.h"
 #include "platform/binary_file.h"
+#include "platform/file_identity.h"
 #include "platform/temp_file.h"
 #include "reply/quote_body.h"
 #include "reply/template_expander.h"
@@ -29,16 +32,24 @@ std::string reply_file_path(const Settings& settings) {
   return path.empty() ? create_private_temp_file() : path;
 }
 
-bool write_reply_file(const IndexRecord& entry, TextReader& log, QuoteMode mode, bool quote, const std::string& path,
-                      const Settings& settings) {
-  BinaryFile reply;
-  if (!reply.open(path, OpenMode::create)) return false;
+ClaimOutcome claim_reply_file(ClaimedFile& reply, const std::string& path, const Settings& settings,
+                              const TextReader& log) {
+  std::vector<FileIdentity> others;
+  FileIdentity id;
+  if (identity_of_path(get_config(settings, ConfigItem::padfile), id)) others.push_back(id);
+  if (log.identity(id)) others.push_back(id);
+  return reply.claim(path, others);
+}
+
+bool write_reply_file(const IndexRecord& entry, TextReader& log, QuoteMode mode, bool quote,
+                      const ClaimedFile& reply, const Settings& settings) {
+  BinaryFile file;
+  if (!reply.open_for_writing(file)) return false;
   log.seek(entry.offset);
   if (entry.lines != kLinesDeletedByAuthor) skip_to_body(log);
-  write_text_mode(reply, expand_template(entry, get_config(settings, templates_for(mode).in)));
-  if (quote) quote_body(log, reply, entry.lines, get_config(settings, ConfigItem::quote));
-  reply.close();
-  return true;
+  bool written = write_text_mode(file, expand_template(entry, get_config(settings, templates_for(mode).in)));
+  if (written && quote) written = quote_body(log, file, entry.lines, get_config(settings, ConfigItem::quote));
+  return file.close() && written;
 }
 
 PadfileResult append_reply_to_padfile(const IndexRecord& entry, QuoteMode mode, const std::string& path,

@@ -7,6 +7,7 @@
 
 #include "config/settings.h"
 #include "index/index_record.h"
+#include "platform/claimed_file.h"
 #include "platform/text_file.h"
 #include "reply/padfile.h"
 
@@ -18,11 +19,17 @@ enum class QuoteMode { comment = 1, reply = 2 };
 // temporary file; empty when no such file could be made.
 std::string reply_file_path(const Settings& settings);
 
+// Takes the reply file at path for this run (platform/claimed_file.h):
+// never the PADFILE or the log under another name.
+ClaimOutcome claim_reply_file(ClaimedFile& reply, const std::string& path, const Settings& settings,
+                              const TextReader& log);
+
 // Writes the mode's heading template and, when quote is set, the entry's
-// body as a quotation to a new reply file at path. The log is left wherever
-// reading stopped. False only when the file cannot be created.
-bool write_reply_file(const IndexRecord& entry, TextReader& log, QuoteMode mode, bool quote, const std::string& path,
-                      const Settings& settings);
+// body as a quotation to the claimed reply file. The log is left wherever
+// reading stopped. False when any write fails or the file cannot be closed:
+// the file then holds no text the editor should get.
+bool write_reply_file(const IndexRecord& entry, TextReader& log, QuoteMode mode, bool quote,
+                      const ClaimedFile& reply, const Settings& settings);
 
 // Appends the edited reply file at path to the PADFILE, between the mode's
 // two PADFILE templates.

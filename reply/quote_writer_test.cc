@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_size_limit_for_test.h"
 #include "platform/temp_dir_for_test.h"
 
 namespace zev {
@@ -56,13 +57,40 @@ TEST_F(QuoteWriterTest, ReplyFileHoldsTheModesHeadingAndTheQuotationWhenAsked) {
       {QuoteMode::comment, true, "CKen\r\n| the body\r\n"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(write_reply_file(entry_, log_, c.mode, c.quote, reply(), settings_));
+    ClaimedFile file;
+    ASSERT_EQ(claim_reply_file(file, reply(), settings_, log_), ClaimOutcome::claimed);
+    ASSERT_TRUE(write_reply_file(entry_, log_, c.mode, c.quote, file, settings_));
     EXPECT_EQ(read_file(reply()), c.file);
   }
 }
 
 TEST_F(QuoteWriterTest, ReplyFileThatCannotBeCreatedIsReported) {
-  EXPECT_FALSE(write_reply_file(entry_, log_, QuoteMode::reply, true, (dir_ / "no" / "r.txt").string(), settings_));
+  ClaimedFile file;
+  EXPECT_EQ(claim_reply_file(file, (dir_ / "no" / "r.txt").string(), settings_, log_), ClaimOutcome::failed);
+}
+
+// A full disk: the heading or the quotation cut off must not go to the
+// editor as if it were whole.
+TEST_F(QuoteWriterTest, FailedWritesOfTheReplyFileAreReported) {
+  std::strcpy(settings_.rpl_in, std::string(200, 'h').c_str());
+  for (rlim_t room : {rlim_t{0}, rlim_t{100}, rlim_t{205}}) {  // heading, or quotation, cut off
+    ClaimedFile file;
+    ASSERT_EQ(claim_reply_file(file, reply(), settings_, log_), ClaimOutcome::claimed);
+    testing::FileSizeLimit limit(room);
+    EXPECT_FALSE(write_reply_file(entry_, log_, QuoteMode::reply, true, file, settings_)) << room;
+  }
+}
+
+// The tempfile setting naming the PADFILE or the log by another name.
+TEST_F(QuoteWriterTest, ReplyFileIsNeverThePadfileOrTheLog) {
+  write_file(pad(), "my pad");
+  for (const std::string& other : {pad(), log_path()}) {
+    fs::remove(reply());
+    fs::create_hard_link(other, reply());
+    ClaimedFile file;
+    EXPECT_EQ(claim_reply_file(file, reply(), settings_, log_), ClaimOutcome::same_as_other) << other;
+  }
+  EXPECT_EQ(read_file(pad()), "my pad");
 }
 
 TEST_F(QuoteWriterTest, PadfileGetsTheEditedTextBetweenTheModesTemplates) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/shift_jis.h"
+#include "platform/sjis_texts.h"
 #include "ui/keys.h"
 
 namespace zev {
@@ -57,7 +59,31 @@ void draw_choice(Console& console, unsigned choice_row, int choice) {
   console.set_style(TextStyle::normal);
 }
 
+// lines broken into rows of the inside width, as many as fit.
+std::vector<std::string_view> notice_rows(const std::vector<std::string>& lines) {
+  constexpr size_t kMostRows = 8;
+  std::vector<std::string_view> rows;
+  for (std::string_view line : lines) {
+    do {
+      const size_t cut = cut_on_char_boundary(line.data(), line.size(), kInsideWidth);
+      if (rows.size() < kMostRows) rows.push_back(line.substr(0, cut));
+      line.remove_prefix(cut);
+    } while (!line.empty());
+  }
+  return rows;
+}
+
 }  // namespace
+
+void show_notice(Console& console, const std::vector<std::string>& lines) {
+  std::vector<std::string_view> rows = notice_rows(lines);
+  rows.push_back(sjis::kPressAnyKey);
+  const unsigned extra_rows = rows.size() > 2 ? static_cast<unsigned>(rows.size() - 2) : 0;
+  draw_frame(console, extra_rows);
+  for (size_t i = 0; i < rows.size(); ++i) draw_inside(console, kQuestionRow + static_cast<unsigned>(i), rows[i]);
+  console.flush();
+  console.read_key();
+}
 
 int ask_confirm(Console& console, std::string_view question, std::string_view note,
                 const std::function<void()>& draw_behind) {

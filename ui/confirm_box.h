@@ -2,7 +2,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -19,5 +21,10 @@ inline constexpr int kAnswerQuit = 2;
 // comes back as it was.
 int ask_confirm(Console& console, std::string_view question, std::string_view note = {},
                 const std::function<void()>& draw_behind = {});
+
+// Shows lines in the same frame, each broken into rows of the box's width
+// (on character boundaries, 8 rows at most), with a row asking for a key,
+// and returns once a key is read. The caller draws its screen again.
+void show_notice(Console& console, const std::vector<std::string>& lines);
 
 }  // namespace zev

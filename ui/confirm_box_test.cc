@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/scripted_console.h"
+#include "platform/sjis_texts.h"
 
 namespace zev {
 namespace {
@@ -105,6 +106,29 @@ TEST(ConfirmBox, ResizeDrawsTheScreenBehindAndTheBoxAgain) {
                                 "\x1b[11;18H" + kEdge + "\x1b[m\x1b[9;19HWrite?" + std::string(31, ' ') +
                                 choice_drawing("\x1b[10;38H[NO]");
   EXPECT_EQ(out.substr(clear + 4), box_again);
+}
+
+// A notice: its lines broken into rows of the box, a Shift-JIS character
+// never cut, then the row asking for a key; one key ends it.
+TEST(NoticeBox, LinesAreBrokenIntoRowsAndOneKeyEndsIt) {
+  ScriptedConsole console("xy");
+  const std::string long_path = "/" + std::string(35, 'p') + "\x82\xa0" + "tail";  // the pair at bytes 36, 37
+  show_notice(console, {"Short", long_path});
+  EXPECT_EQ(console.keys_left(), 1u);
+  const std::string rows[] = {"Short", "/" + std::string(35, 'p'), "\x82\xa0tail", std::string(sjis::kPressAnyKey)};
+  unsigned row = 9;
+  for (const std::string& text : rows) {
+    std::string padded = text;
+    padded.resize(37, ' ');
+    const std::string drawn = "\x1b[" + std::to_string(row++) + ";19H" + padded;
+    EXPECT_NE(console.output.find(drawn), std::string::npos) << text;
+  }
+  EXPECT_NE(console.output.find("\x1b[13;18H" + kEdge), std::string::npos) << "the frame holds the four rows";
+
+  ScriptedConsole many(" ");
+  show_notice(many, std::vector<std::string>(20, "line"));
+  EXPECT_NE(many.output.find("\x1b[17;19H" + std::string(sjis::kPressAnyKey)), std::string::npos)
+      << "eight rows at most, then the key row";
 }
 
 }  // namespace

@@ -5,15 +5,22 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "platform/claimed_file.h"
 #include "platform/cp932_for_test.h"
+#include "platform/file_size_limit_for_test.h"
 #include "platform/scripted_console.h"
+#include "platform/shift_jis.h"
 #include "platform/temp_dir_for_test.h"
 #include "platform/sjis_texts.h"
 
@@ -48,7 +55,15 @@ class ReportingConsole : public ScriptedConsole {
   }
 };
 
-std::string fatal_screen(std::string_view message) { return hex(std::string("\x1b[2J") + std::string(message)) + "END"; }
+// The last bytes of screen as ReportingConsole shows them.
+std::string screen_end(const std::string& screen) {
+  std::string_view last(screen);
+  if (last.size() > 48) last.remove_prefix(last.size() - 48);
+  return hex(last) + "END";
+}
+
+// The screen a fatal end leaves: cleared, then message on lines of its own.
+std::string fatal_screen(std::string_view message) { return screen_end("\x1b[2J" + std::string(message)); }
 
 const std::string kLog =
     "junk before\r\n"
@@ -187,6 +202,100 @@ TEST_F(ReplyFlowTest, EmptyTempfileSettingUsesAPrivateFile) {
   EXPECT_TRUE(fs::is_empty(tmp));
 }
 
+// The flow stopped short with a notice: it names what went wrong, waits for
+// a key and goes back to the viewer; the PADFILE question is not asked.
+void expect_notice(const ScriptedConsole& console, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    // The first row of the line, as the box breaks it.
+    const std::string first_row = line.substr(0, cut_on_char_boundary(line.data(), line.size(), 37));
+    EXPECT_NE(console.output.find(first_row), std::string::npos) << line;
+  }
+  EXPECT_NE(console.output.find(sjis::kPressAnyKey), std::string::npos);
+  EXPECT_EQ(console.output.find(sjis::kAskPadfile), std::string::npos);
+}
+
+// What the tempfile setting names, set up carelessly or by someone else:
+// refused before anything is written, and nothing is run.
+TEST_F(ReplyFlowTest, TempfileThatIsNoFileOfItsOwnIsRefused) {
+  write_file(pad(), "my pad\r\n");
+  const std::string victim = (dir_ / "victim").string();
+  write_file(victim, "victim");
+  const struct {
+    const char* what;
+    std::function<void()> set_up;
+    std::string_view message;
+  } cases[] = {
+      {"a symlink", [&] { fs::create_symlink(victim, temp()); }, sjis::kTempNotRegular},
+      {"a pipe", [&] { ASSERT_EQ(0, ::mkfifo(temp().c_str(), 0600)); }, sjis::kTempNotRegular},
+      {"the PADFILE", [&] { fs::create_hard_link(pad(), temp()); }, sjis::kTempIsPadOrLog},
+      {"the log", [&] { fs::create_hard_link(dir_ / "log.txt", temp()); }, sjis::kTempIsPadOrLog},
+  };
+  for (const auto& c : cases) {
+    fs::remove(temp());
+    c.set_up();
+    console_.output.clear();
+    run("y ");  // the answer, then a key for the notice
+    expect_notice(console_, {std::string(c.message), temp()});
+    EXPECT_TRUE(console_.commands.empty()) << c.what;
+    EXPECT_EQ(read_file(victim), "victim") << c.what;
+    EXPECT_EQ(read_file(pad()), "my pad\r\n") << c.what;
+    EXPECT_EQ(read_file(dir_ / "log.txt"), kLog) << c.what;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(temp()))) << c.what << ": left as it was";
+  }
+}
+
+// Two ZEVs with one tempfile: the second one waits its turn.
+TEST_F(ReplyFlowTest, TempfileHeldByAnotherRunIsLeftAlone) {
+  ClaimedFile other;
+  ASSERT_EQ(other.claim(temp(), {}), ClaimOutcome::claimed);
+  write_file(temp(), "the other one's reply");
+  run("y ");
+  expect_notice(console_, {std::string(sjis::kTempInUse), temp()});
+  EXPECT_TRUE(console_.commands.empty());
+  EXPECT_EQ(read_file(temp()), "the other one's reply");
+  EXPECT_FALSE(fs::exists(pad()));
+}
+
+// A full disk: no cut-off quotation goes to the editor, nothing to the PADFILE.
+TEST_F(ReplyFlowTest, ReplyFileThatCannotBeWrittenIsReported) {
+  write_file(pad(), "my pad\r\n");
+  {
+    testing::FileSizeLimit limit(10);
+    run("y ");
+  }
+  expect_notice(console_, {std::string(sjis::kTempWriteFailed), temp()});
+  EXPECT_TRUE(console_.commands.empty());
+  EXPECT_FALSE(fs::exists(temp())) << "nothing half-made is kept";
+  EXPECT_EQ(read_file(pad()), "my pad\r\n");
+}
+
+// An editor that could not run is no finished edit: reported, not asked about.
+TEST_F(ReplyFlowTest, EditorThatCannotRunIsReported) {
+  const struct {
+    CommandResult result;
+    std::string reason;
+  } cases[] = {
+      {{true, 0, 127}, std::string(sjis::kExitStatus) + " 127"},
+      {{true, 0, 126}, std::string(sjis::kExitStatus) + " 126"},
+      {{false, ENOENT, 0}, "/bin/sh: " + std::string(std::strerror(ENOENT))},
+  };
+  for (const auto& c : cases) {
+    console_.output.clear();
+    console_.commands.clear();
+    console_.command_result = c.result;
+    run("y ");
+    ASSERT_EQ(console_.commands.size(), 1u);
+    expect_notice(console_, {std::string(sjis::kEditorNotRun), console_.commands[0], c.reason});
+    EXPECT_FALSE(fs::exists(temp()));
+    EXPECT_FALSE(fs::exists(pad()));
+  }
+  // A utf-8 terminal's editor as well.
+  console_.utf8 = true;
+  console_.output.clear();
+  run("y ");
+  expect_notice(console_, {std::string(sjis::kEditorNotRun)});
+}
+
 // A UTF-8 terminal: the editor gets the reply file in UTF-8, and private
 // files go to a directory of the test's own.
 class Utf8ReplyFlowTest : public ReplyFlowTest {
@@ -256,7 +365,13 @@ TEST_F(Utf8ReplyFlowTest, UnconvertibleTextIsEditedAgainOrDropped) {
   EXPECT_TRUE(fs::is_empty(scratch()));
 }
 
-using ReplyFlowDeathTest = ReplyFlowTest;
+class ReplyFlowDeathTest : public ReplyFlowTest {
+ protected:
+  // The PADFILE failure, and where the text was kept.
+  std::string kept_in_temp() const {
+    return std::string(sjis::kPadOpenFailed) + "\n" + std::string(sjis::kTextKeptIn) + " " + temp() + "\n";
+  }
+};
 
 TEST_F(ReplyFlowDeathTest, ReplyFileThatCannotBeCreatedIsFatal) {
   set(settings_.tempfile, (dir_ / "no" / "reply.txt").string());
@@ -265,7 +380,7 @@ TEST_F(ReplyFlowDeathTest, ReplyFileThatCannotBeCreatedIsFatal) {
         ReportingConsole console("y");
         write_quote(entry_, log_, QuoteMode::reply, settings_, console);
       },
-      ::testing::ExitedWithCode(1), fatal_screen(sjis::kTempOpenFailed));
+      ::testing::ExitedWithCode(1), fatal_screen(std::string(sjis::kTempOpenFailed) + "\n"));
 }
 
 // On a terminal the message comes after the alternate screen is left, on
@@ -279,7 +394,7 @@ TEST_F(ReplyFlowDeathTest, FatalMessageIsPrintedOnTheUsersScreen) {
         console.enter_alternate_screen();
         write_quote(entry_, log_, QuoteMode::reply, settings_, console);
       },
-      ::testing::ExitedWithCode(1), hex("\x1b[?1049l" + std::string(sjis::kTempOpenFailed)) + "END");
+      ::testing::ExitedWithCode(1), screen_end("\x1b[?1049l" + std::string(sjis::kTempOpenFailed) + "\n"));
 }
 
 TEST_F(ReplyFlowDeathTest, UnopenablePadfileIsFatalAndKeepsTheText) {
@@ -290,7 +405,7 @@ TEST_F(ReplyFlowDeathTest, UnopenablePadfileIsFatalAndKeepsTheText) {
         console.on_command = console_.on_command;
         write_quote(entry_, log_, QuoteMode::reply, settings_, console);
       },
-      ::testing::ExitedWithCode(1), fatal_screen(sjis::kPadOpenFailed));
+      ::testing::ExitedWithCode(1), fatal_screen(kept_in_temp()));
   EXPECT_EQ(read_file(temp()), "In 7\r\n> body one\r\n> body two\r\nmy answer\n");
 }
 
@@ -310,7 +425,7 @@ TEST_F(ReplyFlowDeathTest, FailedPadfileWriteIsFatalAndLosesNothing) {
         };
         write_quote(entry_, log_, QuoteMode::reply, settings_, console);
       },
-      ::testing::ExitedWithCode(1), fatal_screen(sjis::kPadOpenFailed));
+      ::testing::ExitedWithCode(1), fatal_screen(kept_in_temp()));
   EXPECT_EQ(read_file(pad()), before);
   EXPECT_EQ(read_file(temp()), "In 7\r\n> body one\r\n> body two\r\n" + std::string(4000, 'x') + "\n");
 }
