@@ -111,6 +111,20 @@ TEST(SjisTexts, MatchTheirReadableForms) {
       {sjis::kSearchFailed, "検索できません"},
       {sjis::kMatchCount, "件"},
       {sjis::kSearchWrappedToEnd, "末尾に戻りました"},
+      {sjis::kHelpSearch, "検索（空のEnterで前の語をもう一度）"},
+      {sjis::kHelpNextMatch, "次／前の一致へ"},
+      {sjis::kHelpLimit, "一致した記事だけの一覧と全体を切り替える"},
+      {sjis::kHelpViewerSearch, "この記事を検索（一致は反転表示）"},
+      {sjis::kHelpViewerNextMatch, "一致のある次の頁へ"},
+      {sjis::kHelpSearchTitle, "検索語（空白で区切った語をすべて満たす記事。英字の大小は区別しない）"},
+      {sjis::kHelpSearchWord, "語"},
+      {sjis::kHelpSearchWordMeaning, "見出し・標題・本文が語を含む"},
+      {sjis::kHelpSearchConference, "c:名前"},
+      {sjis::kHelpSearchConferenceMeaning, "会議室が名前と同じ"},
+      {sjis::kHelpSearchAuthor, "a:語"},
+      {sjis::kHelpSearchAuthorMeaning, "IDかハンドルが語を含む"},
+      {sjis::kHelpSearchSubject, "s:語"},
+      {sjis::kHelpSearchSubjectMeaning, "標題が語を含む"},
   };
   for (const Case& c : cases) EXPECT_EQ(std::string(c.bytes), to_cp932(c.readable)) << c.readable;
 }

@@ -28,6 +28,9 @@ constexpr HelpEntry kListKeys[] = {
     {"Home", sjis::kHelpFirstEntry},
     {"End", sjis::kHelpLastEntry},
     {"Enter  5", sjis::kHelpOpenEntry},
+    {"/", sjis::kHelpSearch},
+    {"n  N", sjis::kHelpNextMatch},
+    {"l", sjis::kHelpLimit},
     {"q  ESC", sjis::kHelpQuit},
     {"?", sjis::kHelpThisHelp},
 };
@@ -40,7 +43,17 @@ constexpr HelpEntry kViewerKeys[] = {
     {"r", sjis::kHelpReply},
     {"c", sjis::kHelpComment},
     {"p", sjis::kHelpPadfile},
+    {"/", sjis::kHelpViewerSearch},
+    {"n", sjis::kHelpViewerNextMatch},
     {"?", sjis::kHelpThisHelp},
+};
+
+// How a search pattern is written, below the keys of both screens.
+constexpr HelpEntry kSearchSyntax[] = {
+    {sjis::kHelpSearchWord, sjis::kHelpSearchWordMeaning},
+    {sjis::kHelpSearchConference, sjis::kHelpSearchConferenceMeaning},
+    {sjis::kHelpSearchAuthor, sjis::kHelpSearchAuthorMeaning},
+    {sjis::kHelpSearchSubject, sjis::kHelpSearchSubjectMeaning},
 };
 
 constexpr HelpEntry kViewerExtendedKeys[] = {
@@ -71,6 +84,10 @@ void draw_help(Console& console, std::string_view title, std::span<const HelpEnt
   unsigned row = kFirstEntryRow;
   draw_entries(console, row, entries);
   draw_entries(console, row, more);
+  console.move_to(++row, kKeysColumn);
+  console.write_text(sjis::kHelpSearchTitle);
+  ++row;
+  draw_entries(console, row, kSearchSyntax);
   console.move_to(row + 1, kKeysColumn);
   console.write_text(sjis::kHelpBack);
   console.move_to(1, 1);
