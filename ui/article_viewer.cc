@@ -267,12 +267,7 @@ bool find_page_with_match(ArticleViewer& viewer, PageStart from, PageStart& foun
   }
 }
 
-// The row where a prompt or a message goes: the status row, or the last
-// row of the page when there is none.
-unsigned prompt_row(const ArticleViewer& viewer) {
-  unsigned row = status_row(viewer.console, viewer.vsize);
-  return row != 0 ? row : viewer.vsize;
-}
+unsigned prompt_row(const ArticleViewer& viewer) { return prompt_row(viewer.console, viewer.vsize); }
 
 // Shows the first page from `from` on that holds a match, or says there is none.
 void show_page_with_match(ArticleViewer& viewer, PageStart from) {
@@ -284,10 +279,7 @@ void show_page_with_match(ArticleViewer& viewer, PageStart from) {
   }
   draw_page(viewer);
   if (has) return;
-  viewer.console.move_to(prompt_row(viewer), 1);
-  viewer.console.erase_to_line_end();
-  viewer.console.write_text(sjis::kSearchNotFound);
-  viewer.console.move_to(1, 1);
+  show_row_message(viewer.console, prompt_row(viewer), sjis::kSearchNotFound);
 }
 
 // "/": a pattern for this entry, searched from the page shown on.
@@ -304,10 +296,7 @@ void search_in_entry(ArticleViewer& viewer) {
   std::string_view problem = read_typed_pattern(*typed, terminal_charset(), pattern);
   if (!problem.empty()) {
     draw_page(viewer);
-    viewer.console.move_to(prompt_row(viewer), 1);
-    viewer.console.erase_to_line_end();
-    viewer.console.write_text(problem);
-    viewer.console.move_to(1, 1);
+    show_row_message(viewer.console, prompt_row(viewer), problem);
     return;
   }
   search.typed = *typed;

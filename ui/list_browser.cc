@@ -282,22 +282,11 @@ void place_cursor(ListBrowser& browser, uint32_t i) {
   redraw(browser);
 }
 
-// The row where a prompt or a message goes: the status row, or the last
-// row of the page when there is none.
-unsigned prompt_row(const ListBrowser& browser) {
-  unsigned row = status_row(browser.console, browser.vsize);
-  return row != 0 ? row : browser.vsize;
-}
+unsigned prompt_row(const ListBrowser& browser) { return prompt_row(browser.console, browser.vsize); }
 
 // A message on the prompt row, until the next key.
 void show_message(ListBrowser& browser, std::string_view message) {
-  Console& console = browser.console;
-  console.save_cursor();
-  console.move_to(prompt_row(browser), 1);
-  console.set_style(TextStyle::normal);
-  console.erase_to_line_end();
-  console.write_text(message);
-  console.restore_cursor();
+  show_row_message(browser.console, prompt_row(browser), message);
   browser.message_shown = true;
 }
 

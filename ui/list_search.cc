@@ -4,6 +4,7 @@
 
 #include "platform/sjis_texts.h"
 #include "ui/line_editor.h"
+#include "ui/status_line.h"
 #include "ui/typed_pattern.h"
 
 namespace zev {
@@ -46,6 +47,20 @@ std::string match_count_note(const ListSearch& search, uint32_t position) {
   if (!search.matches.contains(position)) return note + std::string(sjis::kMatchCount);
   std::snprintf(number, sizeof number, "%u", search.matches.rank(position) + 1);
   return note + std::string(sjis::kMatchCountOf) + number + std::string(sjis::kMatchCountAt);
+}
+
+unsigned prompt_row(const Console& console, uint32_t page_rows) {
+  unsigned row = status_row(console, page_rows);
+  return row != 0 ? row : static_cast<unsigned>(page_rows);
+}
+
+void show_row_message(Console& console, unsigned row, std::string_view message) {
+  console.save_cursor();
+  console.move_to(row, 1);
+  console.set_style(TextStyle::normal);
+  console.erase_to_line_end();
+  console.write_text(message);
+  console.restore_cursor();
 }
 
 std::optional<std::string> ask_pattern(Console& console, unsigned row, std::string_view label,

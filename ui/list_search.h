@@ -45,6 +45,14 @@ std::string match_count_note(const ListSearch& search, uint32_t position);
 // The text terms of pattern as finders, for showing its matches.
 std::vector<TextFinder> text_term_finders(const SearchPattern& pattern);
 
+// The row where a screen with pages of page_rows rows asks for a pattern
+// and says how a search went: its status row, or its last row when there
+// is none.
+unsigned prompt_row(const Console& console, uint32_t page_rows);
+
+// Writes message (Shift-JIS) over row, and puts the cursor back where it was.
+void show_row_message(Console& console, unsigned row, std::string_view message);
+
 // Asks for a pattern on row after label (Shift-JIS), with the line editor.
 // The text typed (maybe empty) when Enter ends it, nothing after ESC.
 std::optional<std::string> ask_pattern(Console& console, unsigned row, std::string_view label,
