@@ -28,7 +28,7 @@ class ScriptedConsole : public Console {
   // Adds keys to the end of the script; bytes from 0x80 on are the keys
   // 0x80 to 0xFF, as a terminal gives them.
   void push_keys(const std::string& keys) {
-    for (unsigned char c : keys) keys_.push_back(c);
+    for (char c : keys) keys_.push_back(static_cast<unsigned char>(c));
   }
   // Adds one key, a byte or a named key, to the end of the script.
   void push_key(Key key) { keys_.push_back(key); }

@@ -12,7 +12,7 @@ namespace {
 
 EditOutcome type(LineEditor& editor, const std::string& keys) {
   EditOutcome last = EditOutcome::editing;
-  for (unsigned char c : keys) last = editor.feed(c);
+  for (char c : keys) last = editor.feed(static_cast<unsigned char>(c));
   return last;
 }
 
