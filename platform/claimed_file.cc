@@ -144,6 +144,11 @@ void ClaimedFile::release() {
   fd_ = -1;
 }
 
+bool ClaimedFile::is_reached_by(const std::string& path) const {
+  FileIdentity held, reached;
+  return fd_ >= 0 && identity_of_fd(fd_, held) && identity_of_path(path, reached) && held == reached;
+}
+
 bool ClaimedFile::holds_name() const { return fd_ >= 0 && name_is(path_, fd_); }
 
 }  // namespace zev

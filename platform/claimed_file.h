@@ -46,6 +46,9 @@ class ClaimedFile {
   // Removes the name when it still names the file held, and drops the lock.
   void release();
 
+  // True when path leads (symlinks followed) to the file held.
+  bool is_reached_by(const std::string& path) const;
+
   const std::string& path() const { return path_; }
 
  private:

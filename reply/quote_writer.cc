@@ -38,7 +38,14 @@ ClaimOutcome claim_reply_file(ClaimedFile& reply, const std::string& path, const
   FileIdentity id;
   if (identity_of_path(get_config(settings, ConfigItem::padfile), id)) others.push_back(id);
   if (log.identity(id)) others.push_back(id);
-  return reply.claim(path, others);
+  const ClaimOutcome outcome = reply.claim(path, others);
+  // A PADFILE not made yet, named by the same path: the text would be
+  // appended to itself.
+  if (outcome == ClaimOutcome::claimed && reply.is_reached_by(get_config(settings, ConfigItem::padfile))) {
+    reply.release();
+    return ClaimOutcome::same_as_other;
+  }
+  return outcome;
 }
 
 bool write_reply_file(const IndexRecord& entry, TextReader& log, QuoteMode mode, bool quote,

@@ -91,6 +91,13 @@ TEST_F(QuoteWriterTest, ReplyFileIsNeverThePadfileOrTheLog) {
     EXPECT_EQ(claim_reply_file(file, reply(), settings_, log_), ClaimOutcome::same_as_other) << other;
   }
   EXPECT_EQ(read_file(pad()), "my pad");
+
+  // One path for both, the PADFILE not made yet.
+  fs::remove(pad());
+  fs::remove(reply());
+  ClaimedFile file;
+  EXPECT_EQ(claim_reply_file(file, pad(), settings_, log_), ClaimOutcome::same_as_other);
+  EXPECT_FALSE(fs::exists(pad()));
 }
 
 TEST_F(QuoteWriterTest, PadfileGetsTheEditedTextBetweenTheModesTemplates) {

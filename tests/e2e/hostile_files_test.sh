@@ -112,6 +112,39 @@ check ! -e "$run/zev_temp.idx" "$case_name: index left"
 run_zev sample.log
 check "$status" = 0 "$case_name: after the first one, status $status"
 
+# --- the tempfile set up badly: refused before anything is written ---
+# reply_case NAME SETUP: r, quote, and a notice instead of the editor; a
+# key back to the viewer, then out. The editor marks that it ran.
+reply_case() {
+  new_case "$1"
+  printf 'editor=./ed.sh\npadfile=pad.txt\ntempfile=t.txt\n' >"$run/zev.cfg"
+  printf '#!/bin/sh\ntouch ran\n' >"$run/ed.sh"
+  chmod +x "$run/ed.sh"
+  printf 'my pad\r\n' >"$run/pad.txt"
+  (cd "$run" && eval "$2")
+  E2E_CWD="$run" e2e_start "$1" 80 24 ./zev sample.log
+  wait_list "$1"
+  e2e_keys "$1" Enter
+  sleep 0.3
+  e2e_keys "$1" r
+  e2e_wait_for "$1" QUIT || e2e_fail "$1: no question"
+  e2e_keys "$1" y
+  e2e_wait_for "$1" "$(printf '\x89\xbd\x82\xa9\x83\x4c' | iconv -f CP932 -t UTF-8)" || e2e_fail "$1: no notice"
+  e2e_keys "$1" x
+  sleep 0.3
+  e2e_keys "$1" Escape
+  sleep 0.3
+  e2e_keys "$1" q
+  e2e_wait_exit "$1" || e2e_fail "$1: did not end"
+  check "$(e2e_status "$1")" = 0 "$1: status $(e2e_status "$1")"
+  check ! -e "$run/ran" "$1: the editor ran"
+  check "$(cat "$run/pad.txt")" = $'my pad\r' "$1: the PADFILE was changed"
+  victim_unharmed
+}
+reply_case tempfile_symlink 'ln -s ../victim t.txt'
+check -L "$run/t.txt" "$case_name: the link was removed"
+reply_case tempfile_is_padfile 'ln pad.txt t.txt'
+
 # --- SIGTERM: index gone, terminal restored, screen cleared ---
 new_case sigterm
 E2E_CWD="$run" e2e_start term 80 24 ./zev sample.log
