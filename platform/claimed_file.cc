@@ -19,9 +19,8 @@ bool identity_of_fd(int fd, FileIdentity& id) { return identity_of_descriptor(fd
 
 // True when the name path names the file open on fd, symlinks not followed.
 bool name_is(const std::string& path, int fd) {
-  struct stat named, held;
-  return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 && named.st_dev == held.st_dev &&
-         named.st_ino == held.st_ino;
+  FileIdentity named, held;
+  return identity_of_name(path, named) && identity_of_fd(fd, held) && named == held;
 }
 
 bool lock_now(int fd) {

@@ -2,10 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/file_identity.h"
 
 namespace zev {
 
@@ -16,9 +17,8 @@ int g_lock_fd = -1;
 
 // True when the lock held is on the working directory as it is now.
 bool holds_working_directory() {
-  struct stat held, now;
-  return g_lock_fd >= 0 && ::fstat(g_lock_fd, &held) == 0 && ::stat(".", &now) == 0 && held.st_dev == now.st_dev &&
-         held.st_ino == now.st_ino;
+  FileIdentity held, now;
+  return g_lock_fd >= 0 && identity_of_descriptor(g_lock_fd, held) && identity_of_path(".", now) && held == now;
 }
 
 }  // namespace

@@ -18,6 +18,13 @@ bool identity_of_path(const std::string& path, FileIdentity& identity) {
   return true;
 }
 
+bool identity_of_name(const std::string& path, FileIdentity& identity) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  identity = identity_of(st);
+  return true;
+}
+
 NameKind kind_of_name(const std::string& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0) return NameKind::missing;

@@ -21,6 +21,9 @@ enum class NameKind { missing, regular, symlink, other };
 // it leads to nothing.
 bool identity_of_path(const std::string& path, FileIdentity& identity);
 
+// The identity of the name itself: a symlink is the link, not its target.
+bool identity_of_name(const std::string& path, FileIdentity& identity);
+
 // The kind of the name itself; missing also when it cannot be examined.
 NameKind kind_of_name(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include "platform/fatal_exit.h"
 #include "platform/sjis_texts.h"
 #include "reply/editor_charset.h"
+#include "ui/command_report.h"
 #include "ui/confirm_box.h"
 
 namespace zev {
@@ -20,7 +21,7 @@ std::string line_note(size_t line, std::string_view what) { return std::to_strin
 void edit_copy(const std::string& pad_path, const PadfileUtf8Copy& copy, const Settings& settings, Console& console,
                const std::function<void()>& redraw_screen) {
   for (;;) {
-    console.run_command(editor_command(settings, copy.path));
+    if (!run_or_report(console, editor_command(settings, copy.path))) return;
     const PadfileWriteBack back = write_back_padfile(pad_path, copy);
     if (back.outcome == WriteBackOutcome::failed) {
       console.clear_screen();
@@ -38,7 +39,7 @@ void edit_copy(const std::string& pad_path, const PadfileUtf8Copy& copy, const S
 void edit_padfile(const Settings& settings, Console& console, const std::function<void()>& redraw_screen) {
   const std::string pad_path = get_config(settings, ConfigItem::padfile);
   if (!console.shows_utf8() || pad_path.empty()) {
-    console.run_command(get_config(settings, ConfigItem::padfile_command));
+    run_or_report(console, get_config(settings, ConfigItem::padfile_command));
     return;
   }
   const PadfileUtf8Copy copy = make_padfile_utf8_copy(pad_path);
@@ -47,7 +48,7 @@ void edit_padfile(const Settings& settings, Console& console, const std::functio
                                  ? line_note(copy.line, sjis::kLineChangesInUtf8)
                                  : std::string(sjis::kPadfileNoUtf8Copy);
     if (ask_confirm(console, sjis::kAskOpenPadfileAsIs, note, redraw_screen) == kAnswerYes) {
-      console.run_command(get_config(settings, ConfigItem::padfile_command));
+      run_or_report(console, get_config(settings, ConfigItem::padfile_command));
     }
     return;
   }

@@ -78,6 +78,23 @@ TEST_F(PadfileEditTest, ShiftJisTerminalEditsThePadfileItself) {
   EXPECT_EQ(seen_[0], to_cp932("前の返事\r\n"));
 }
 
+// An editor that could not run is reported on both terminals, the
+// PADFILE as it was.
+TEST_F(PadfileEditTest, EditorThatCannotRunIsReported) {
+  write_file(pad(), to_cp932("前の返事\r\n"));
+  console_.command_result = {true, 0, 127};
+  for (bool utf8 : {false, true}) {
+    console_.utf8 = utf8;
+    console_.output.clear();
+    console_.commands.clear();
+    run(" ");  // the key that ends the notice
+    ASSERT_EQ(console_.commands.size(), 1u) << utf8;
+    EXPECT_NE(console_.output.find(sjis::kEditorNotRun), std::string::npos) << utf8;
+    EXPECT_NE(console_.output.find(std::string(sjis::kExitStatus) + " 127"), std::string::npos) << utf8;
+    EXPECT_EQ(read_file(pad()), to_cp932("前の返事\r\n")) << utf8;
+  }
+}
+
 TEST_F(PadfileEditTest, Utf8CopyIsEditedAndWrittenBackInShiftJis) {
   write_file(pad(), to_cp932("前の返事\r\n"));
   editor_turns({append("追記 表\n")});

@@ -1,7 +1,6 @@
 #include "ui/reply_flow.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "platform/run_files.h"
 #include "platform/sjis_texts.h"
 #include "reply/editor_charset.h"
+#include "ui/command_report.h"
 #include "ui/confirm_box.h"
 
 namespace zev {
@@ -29,12 +29,6 @@ namespace {
   fail(console, std::string(sjis::kPadOpenFailed) + "\n" + std::string(sjis::kTextKeptIn) + " " + kept_in);
 }
 
-// Why a command did not run, for the user.
-std::string command_failure(const CommandResult& result) {
-  if (!result.started) return "/bin/sh: " + std::string(std::strerror(result.error));
-  return std::string(sjis::kExitStatus) + " " + std::to_string(result.status);
-}
-
 // The edited text as the PADFILE takes it.
 struct EditedText {
   bool cancelled = false;
@@ -46,9 +40,7 @@ struct EditedText {
 // Runs the editor; the lines of the report when it could not run.
 std::vector<std::string> run_editor(const std::string& path, const Settings& settings, Console& console) {
   const std::string command = editor_command(settings, path);
-  const CommandResult result = console.run_command(command);
-  if (command_ran(result)) return {};
-  return {std::string(sjis::kEditorNotRun), command, command_failure(result)};
+  return command_not_run_report(command, console.run_command(command));
 }
 
 // On a UTF-8 terminal the editor gets the reply file in UTF-8. Its text
