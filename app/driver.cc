@@ -29,12 +29,14 @@ int run_program(const CommandLine& command_line, Console& console) {
   ListBounds bounds;
   // Its result is not needed: after a read error the later stages work on
   // the records written so far.
-  run_scan_stage(log.path, settings.vsize, bounds, console);
+  // Threading takes the keys of the records from the scan as they are written.
+  ThreadKeyCollector keys;
+  run_scan_stage(log.path, settings.vsize, bounds, console, settings.thread_off == 0 ? &keys : nullptr);
   if (settings.thread_off == 0) {
     // Counted in bytes of the index, read and then copied: about 0.6 of
     // the log's bytes, so the percentage shows for logs over 64 MiB too.
     ScanProgress threading(console, kPercentFromSize * 6 / 10, ProgressLine{sjis::kThreading});
-    build_threads(console, &threading);
+    build_threads(console, &threading, &keys.keys());
   }
   run_list_browser(log.path, settings, bounds, console);
 

@@ -16,7 +16,9 @@ namespace zev {
 // stopped the scan. Ends the program with status 1 (through fatal_exit)
 // when the log cannot be opened, the index cannot be created, or the log
 // holds no entry.
-int run_scan_stage(const std::string& log_path, uint16_t vsize, ListBounds& bounds, Console& console);
+// records, when given, hears every record written.
+int run_scan_stage(const std::string& log_path, uint16_t vsize, ListBounds& bounds, Console& console,
+                   RecordSink* records = nullptr);
 
 // The message, with its line end, that a fatal outcome prints; empty for
 // the others.

@@ -22,6 +22,7 @@ constexpr std::string_view kContinued = "... <";
 constexpr std::string_view kReplyArrow = " -> <";
 constexpr std::string_view kReplyDoubleArrow = " => <";
 constexpr size_t kReplyAt = 5;    // just after " -> <"
+constexpr size_t kRecordsPerWrite = 4096;  // about 1 MiB
 // Offsets are stored as 32 bits; a longer log would give positions that do not fit.
 constexpr uint64_t kLargestLog = uint64_t{1} << 32;
 
@@ -30,8 +31,12 @@ struct Scan {
   TextReader log;
   LogChunks chunks;  // when started, the log is read through it
   bool chunked = false;
+  explicit Scan(RecordSink* sink)
+      : index_out(index, kRecordSize * kRecordsPerWrite, [sink](const char* data, size_t n) {
+          if (sink) sink->records_written(reinterpret_cast<const unsigned char*>(data), n / kRecordSize);
+        }) {}
   BinaryFile index;
-  WriteBehind index_out{index};  // the records go to index through it
+  WriteBehind index_out;  // the records go to index through it, whole records at a time
   IndexRecord record;
   LogLine line;
   uint32_t count = 0;  // records written
@@ -217,8 +222,8 @@ uint64_t entry_text_end(TextReader& log, uint64_t offset) {
 }
 
 ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bounds, ScanListener* listener,
-                     const ChunkPlan& chunks) {
-  Scan scan;
+                     const ChunkPlan& chunks, RecordSink* records) {
+  Scan scan(records);
   if (log_path.empty() || !scan.log.open(log_path)) return ScanOutcome::log_not_found;
   uint64_t size = scan.log.size();
   if (size > kLargestLog) return ScanOutcome::log_too_large;

@@ -48,6 +48,14 @@ class ScanListener {
   virtual void scan_finished() = 0;
 };
 
+// Hears the records as they reach zev_temp.idx, in order, as their raw
+// bytes, on a thread of the scan's own.
+class RecordSink {
+ public:
+  virtual ~RecordSink() = default;
+  virtual void records_written(const unsigned char* records, size_t count) = 0;
+};
+
 // Bytes of log between two scan_reached reports.
 inline constexpr uint64_t kProgressStep = uint64_t{1} << 20;
 
@@ -55,8 +63,9 @@ inline constexpr uint64_t kProgressStep = uint64_t{1} << 20;
 // for list pages of vsize rows when the outcome is complete; otherwise the
 // bounds are left as they were. listener, when given, hears the scan's way.
 // chunks says how the log is read ahead on worker threads (the index is the
-// same whatever it says).
+// same whatever it says). records, when given, hears every record written.
 ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bounds,
-                     ScanListener* listener = nullptr, const ChunkPlan& chunks = default_chunk_plan());
+                     ScanListener* listener = nullptr, const ChunkPlan& chunks = default_chunk_plan(),
+                     RecordSink* records = nullptr);
 
 }  // namespace zev

@@ -5,8 +5,9 @@
 
 namespace zev {
 
-WriteBehind::WriteBehind(BinaryFile& file, size_t buffer_bytes)
-    : file_(file), capacity_(std::max<size_t>(buffer_bytes, 1)), filling_(new char[capacity_]) {}
+WriteBehind::WriteBehind(BinaryFile& file, size_t buffer_bytes, Written written)
+    : file_(file), capacity_(std::max<size_t>(buffer_bytes, 1)), written_(std::move(written)),
+      filling_(new char[capacity_]) {}
 
 WriteBehind::~WriteBehind() {
   finish();
@@ -28,8 +29,7 @@ bool WriteBehind::write(const void* data, size_t n) {
     n -= take;
     if (filled_ == capacity_ && !hand_over()) return false;
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  return !failed_;
+  return !failed_.load(std::memory_order_relaxed);
 }
 
 // Waits for the thread to be done with the buffer before, then gives it the
@@ -57,8 +57,9 @@ void WriteBehind::run() {
     const size_t n = pending_;
     lock.unlock();
     const bool ok = file_.write(writing_.get(), n) && file_.flush();
+    if (ok && written_) written_(writing_.get(), n);
     lock.lock();
-    failed_ = failed_ || !ok;
+    if (!ok) failed_ = true;
     pending_ = 0;
     changed_.notify_all();
   }
@@ -72,10 +73,10 @@ bool WriteBehind::finish() {
   }
   if (filled_ == 0) return true;
   const bool ok = file_.write(filling_.get(), filled_) && file_.flush();
+  if (ok && written_) written_(filling_.get(), filled_);
   filled_ = 0;
-  std::lock_guard<std::mutex> lock(mutex_);
-  failed_ = failed_ || !ok;
-  return !failed_;
+  if (!ok) failed_ = true;
+  return ok;
 }
 
 }  // namespace zev

@@ -3,8 +3,10 @@
 // overlaps with the filling of the next.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,9 +17,13 @@ namespace zev {
 
 class WriteBehind {
  public:
+  // Hears each run of bytes once it is written, in order; on the writer's
+  // thread, or in finish() on the caller's.
+  using Written = std::function<void(const char* data, size_t n)>;
+
   // Appends to file at its position. file must stay open, and be left alone
   // by everyone else, until finish() has returned.
-  explicit WriteBehind(BinaryFile& file, size_t buffer_bytes = size_t{1} << 20);
+  explicit WriteBehind(BinaryFile& file, size_t buffer_bytes = size_t{1} << 20, Written written = nullptr);
   ~WriteBehind();
   WriteBehind(const WriteBehind&) = delete;
   WriteBehind& operator=(const WriteBehind&) = delete;
@@ -33,6 +39,7 @@ class WriteBehind {
 
   BinaryFile& file_;
   const size_t capacity_;
+  Written written_;
   std::unique_ptr<char[]> filling_;
   std::unique_ptr<char[]> writing_;
   size_t filled_ = 0;
@@ -40,7 +47,7 @@ class WriteBehind {
   std::mutex mutex_;
   std::condition_variable changed_;
   size_t pending_ = 0;  // bytes of writing_ the thread has yet to write
-  bool failed_ = false;
+  std::atomic<bool> failed_{false};  // read without the lock by every write
   bool stopping_ = false;
   std::thread thread_;  // started with the first full buffer
 };

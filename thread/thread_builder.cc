@@ -33,12 +33,17 @@ void remove_tree(const std::string& path) {
 // Writes the records in thread order into a new private file of a name no
 // one can foresee, beside tree_path; tree_path becomes that name. Nothing is
 // left on failure.
-bool write_tree(BinaryFile& index, std::string& tree_path, const CopyPlan& plan, ScanListener* progress) {
+bool write_tree(BinaryFile& index, std::string& tree_path, const CopyPlan& plan, ScanListener* progress,
+                ThreadKeys* known) {
   const uint64_t size = index.size();
   const uint64_t count = size / kRecordSize;
   if (count > std::numeric_limits<uint32_t>::max()) return false;
   ThreadKeys keys;
-  if (!read_thread_keys(index, static_cast<uint32_t>(count), keys)) return false;
+  if (known != nullptr && known->size() == count) {
+    keys = std::move(*known);
+  } else if (!read_thread_keys(index, static_cast<uint32_t>(count), keys)) {
+    return false;
+  }
   if (progress) progress->scan_reached(size);
   ThreadOrder order = order_threads(std::move(keys));
 
@@ -63,13 +68,13 @@ bool write_tree(BinaryFile& index, std::string& tree_path, const CopyPlan& plan,
 }  // namespace
 
 bool thread_index_file(const std::string& index_path, const std::string& tree_path, const CopyPlan& plan,
-                       ScanListener* progress) {
+                       ScanListener* progress, ThreadKeys* known) {
   BinaryFile index;
   if (!index.open(index_path, OpenMode::read)) return false;
   // Without a whole record there is nothing to order; the file stays as it is.
   if (index.size() < kRecordSize) return true;
   std::string made = tree_path;
-  const bool written = write_tree(index, made, plan, progress);
+  const bool written = write_tree(index, made, plan, progress, known);
   index.close();
   if (!written) return false;
   const bool replaced = replace_file(made, index_path);
@@ -82,19 +87,19 @@ bool thread_index_file(const std::string& index_path, const std::string& tree_pa
   return thread_index_file(index_path, tree_path, CopyPlan{});
 }
 
-void build_threads(Console& console, ScanListener* progress) {
+void build_threads(Console& console, ScanListener* progress, ThreadKeys* known) {
   if (progress == nullptr) {
     console.write_text(sjis::kThreading);
     console.write_text("\n");
     console.flush();
-    thread_index_file(kIndexFileName, kTreeFileName);
+    thread_index_file(kIndexFileName, kTreeFileName, CopyPlan{}, nullptr, known);
     return;
   }
   BinaryFile index;
   const uint64_t size = index.open(kIndexFileName, OpenMode::read) ? index.size() : 0;
   index.close();
   progress->scan_started(2 * size);
-  thread_index_file(kIndexFileName, kTreeFileName, CopyPlan{}, progress);
+  thread_index_file(kIndexFileName, kTreeFileName, CopyPlan{}, progress, known);
   progress->scan_finished();
 }
 

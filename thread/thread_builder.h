@@ -7,6 +7,7 @@
 #include "index/log_scanner.h"
 #include "platform/console.h"
 #include "thread/ordered_copy.h"
+#include "thread/thread_keys.h"
 
 namespace zev {
 
@@ -14,7 +15,9 @@ namespace zev {
 // directory in thread order. On any failure the index stays as it was.
 // With progress given, it prints nothing itself: progress hears the work
 // to do (bytes of the index, twice: read, then copied) and how far it got.
-void build_threads(Console& console, ScanListener* progress = nullptr);
+// known, when given, may hold the keys of the index's records (as the scan
+// gathered them); they are used when they are as many as the records.
+void build_threads(Console& console, ScanListener* progress = nullptr, ThreadKeys* known = nullptr);
 
 // Writes the records of index_path in thread order to a new private file
 // named tree_path and six more characters (never through a file or link
@@ -27,6 +30,6 @@ bool thread_index_file(const std::string& index_path, const std::string& tree_pa
 // As above, with the copy planned as given, and progress, when given,
 // hearing how far the work has got as build_threads says.
 bool thread_index_file(const std::string& index_path, const std::string& tree_path, const CopyPlan& plan,
-                       ScanListener* progress = nullptr);
+                       ScanListener* progress = nullptr, ThreadKeys* known = nullptr);
 
 }  // namespace zev

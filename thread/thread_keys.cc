@@ -10,27 +10,38 @@ namespace zev {
 
 namespace {
 constexpr uint32_t kBlockRecords = 4096;  // about 1 MiB per read
+
+// Appends the keys of the count records at records.
+void add_keys(const unsigned char* records, size_t count, ConferenceGroups& groups, ThreadKeys& keys) {
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned char* record = records + i * kRecordSize;
+    keys.group.push_back(groups.group_of(record + record_layout::kConference));
+    keys.number.push_back(record_layout::read_u16(record + record_layout::kNumber));
+    keys.reply_to.push_back(record_layout::read_u16(record + record_layout::kReplyTo));
+  }
+  keys.group_count = groups.count();
+}
+
 }  // namespace
 
+void ThreadKeyCollector::records_written(const unsigned char* records, size_t count) {
+  add_keys(records, count, groups_, keys_);
+}
+
 bool read_thread_keys(BinaryFile& index, uint32_t count, ThreadKeys& keys) {
-  keys.group.resize(count);
-  keys.number.resize(count);
-  keys.reply_to.resize(count);
+  keys = ThreadKeys{};
+  keys.group.reserve(count);
+  keys.number.reserve(count);
+  keys.reply_to.reserve(count);
   if (!index.seek(0)) return false;
   std::vector<unsigned char> block(static_cast<size_t>(std::min(count, kBlockRecords)) * kRecordSize);
   ConferenceGroups groups;
   for (uint32_t first = 0; first < count;) {
     const uint32_t n = std::min(kBlockRecords, count - first);
     if (!index.read_exact(block.data(), static_cast<size_t>(n) * kRecordSize)) return false;
-    for (uint32_t i = 0; i < n; ++i) {
-      const unsigned char* record = block.data() + static_cast<size_t>(i) * kRecordSize;
-      keys.group[first + i] = groups.group_of(record + record_layout::kConference);
-      keys.number[first + i] = record_layout::read_u16(record + record_layout::kNumber);
-      keys.reply_to[first + i] = record_layout::read_u16(record + record_layout::kReplyTo);
-    }
+    add_keys(block.data(), n, groups, keys);
     first += n;
   }
-  keys.group_count = groups.count();
   return true;
 }
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "index/log_scanner.h"
 #include "platform/binary_file.h"
+#include "thread/conference_groups.h"
 
 namespace zev {
 
@@ -22,5 +24,18 @@ struct ThreadKeys {
 // Reads the first count records of index from its start in large blocks and
 // fills keys. False when a read fails or comes up short.
 bool read_thread_keys(BinaryFile& index, uint32_t count, ThreadKeys& keys);
+
+// Gathers the keys of the records as the scan writes them, so that
+// threading need not read the index for them again.
+class ThreadKeyCollector : public RecordSink {
+ public:
+  void records_written(const unsigned char* records, size_t count) override;
+  // The keys of every record heard so far, in order.
+  ThreadKeys& keys() { return keys_; }
+
+ private:
+  ConferenceGroups groups_;
+  ThreadKeys keys_;
+};
 
 }  // namespace zev

@@ -1,0 +1,84 @@
+// The keys threading needs, gathered as the scan writes its records, are
+// the keys threading would read back from the index; given to the builder,
+// they give the same threaded index.
+#include "thread/thread_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "index/index_file.h"
+#include "index/log_scanner.h"
+#include "platform/sjis_texts.h"
+#include "platform/temp_dir_for_test.h"
+#include "thread/thread_builder.h"
+
+namespace zev {
+namespace {
+
+// More articles than the scan writes at a time, in conferences whose names
+// differ in case, numbers wrapping and replies among them.
+std::string many_articles(int count) {
+  const std::string gyou(sjis::kLinesMark);
+  const char* conferences[] = {"fj.test", "FJ.Test", "other", "third"};
+  std::string log;
+  for (int i = 0; i < count; ++i) {
+    const int number = (i * 7919) % 70000;
+    log += "=== <" + std::to_string(number) + "> " + conferences[i % 4] + ", ID(H) 95/01/02, 1" + gyou + "\r\n";
+    if (i % 3 != 0) log += " -> <" + std::to_string((number + 65536 - 5) % 65536) + ">\r\n";
+    log += "---\r\nbody\r\n";
+  }
+  return log;
+}
+
+class ThreadKeysTest : public testing::InTempDir {};
+
+TEST_F(ThreadKeysTest, KeysHeardFromTheScanAreTheKeysReadBackAndThreadTheSame) {
+  testing::write_file("log.txt", many_articles(9000));
+  ThreadKeyCollector collector;
+  ListBounds bounds;
+  ASSERT_EQ(scan_log("log.txt", 23, bounds, nullptr, default_chunk_plan(), &collector), ScanOutcome::complete);
+  ASSERT_EQ(bounds.last_index, 8999u);
+
+  BinaryFile index;
+  ASSERT_TRUE(index.open(kIndexFileName, OpenMode::read));
+  ThreadKeys read_back;
+  ASSERT_TRUE(read_thread_keys(index, 9000, read_back));
+  index.close();
+  const ThreadKeys& heard = collector.keys();
+  EXPECT_EQ(heard.group, read_back.group);
+  EXPECT_EQ(heard.number, read_back.number);
+  EXPECT_EQ(heard.reply_to, read_back.reply_to);
+  EXPECT_EQ(heard.group_count, 3u);
+  EXPECT_EQ(heard.group_count, read_back.group_count);
+
+  const std::string unthreaded = testing::read_file(kIndexFileName);
+  ASSERT_TRUE(thread_index_file(kIndexFileName, kTreeFileName));
+  const std::string threaded = testing::read_file(kIndexFileName);
+  testing::write_file(kIndexFileName, unthreaded);
+  ThreadKeys keys = collector.keys();
+  ASSERT_TRUE(thread_index_file(kIndexFileName, kTreeFileName, CopyPlan{}, nullptr, &keys));
+  EXPECT_TRUE(testing::read_file(kIndexFileName) == threaded);
+}
+
+TEST_F(ThreadKeysTest, KeysOfAnotherCountAreNotUsed) {
+  testing::write_file("log.txt", many_articles(50));
+  ThreadKeyCollector collector;
+  ListBounds bounds;
+  ASSERT_EQ(scan_log("log.txt", 23, bounds, nullptr, default_chunk_plan(), &collector), ScanOutcome::complete);
+  const std::string unthreaded = testing::read_file(kIndexFileName);
+  ASSERT_TRUE(thread_index_file(kIndexFileName, kTreeFileName));
+  const std::string threaded = testing::read_file(kIndexFileName);
+  testing::write_file(kIndexFileName, unthreaded);
+  // Keys of one record fewer, all of the first conference: were they used,
+  // the order would differ.
+  ThreadKeys wrong = collector.keys();
+  wrong.group.assign(49, 0);
+  wrong.number.assign(49, 1);
+  wrong.reply_to.assign(49, 0);
+  ASSERT_TRUE(thread_index_file(kIndexFileName, kTreeFileName, CopyPlan{}, nullptr, &wrong));
+  EXPECT_TRUE(testing::read_file(kIndexFileName) == threaded);
+}
+
+}  // namespace
+}  // namespace zev
