@@ -1,7 +1,6 @@
 #include "app/grep_run.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "app/log_source.h"
@@ -13,6 +12,7 @@
 #include "index/log_scanner.h"
 #include "platform/binary_file.h"
 #include "platform/console.h"
+#include "platform/fatal_signals.h"
 #include "platform/shell_message.h"
 #include "platform/sjis_texts.h"
 #include "thread/thread_builder.h"
@@ -92,13 +92,14 @@ int run_grep(const CommandLine& command_line) {
   Settings settings;
   load_config(settings, command_line.program.c_str(), command_line.config_path);
   MessageConsole console;
+  // A signal still leaves nothing behind.
+  install_fatal_signal_handlers();
   const LogSource log = prepare_log_source(command_line.log_path, console);
   int status = search_index(log.path, command_line, settings);
   remove_log_copy(log);
-  // Removed whatever the outcome, so a script leaves nothing behind; a
-  // missing file (the log could not be opened) is no failure.
-  std::error_code ignored;
-  if (std::remove(kIndexFileName) != 0 && std::filesystem::exists(kIndexFileName, ignored)) return kGrepError;
+  // Removed whatever the outcome, so a script leaves nothing behind: the
+  // index this run made, never another ZEV's in the same directory.
+  if (index_made_by_this_run() && !remove_index_file()) return kGrepError;
   return status;
 }
 

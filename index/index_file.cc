@@ -18,6 +18,8 @@ IndexCreation create_index_file(BinaryFile& index, const FileIdentity& log) {
   return IndexCreation::failed;
 }
 
+bool index_made_by_this_run() { return run_file_listed(kIndexFileName); }
+
 bool remove_index_file() {
   const bool removed = remove_name(kIndexFileName);
   if (removed) forget_run_file(kIndexFileName);

@@ -25,6 +25,10 @@ enum class IndexCreation {
 // opening it, unless it is the log.
 IndexCreation create_index_file(BinaryFile& index, const FileIdentity& log);
 
+// True when this run made zev_temp.idx (and has not removed it yet); never
+// for the index of another ZEV working in the same directory.
+bool index_made_by_this_run();
+
 // Deletes zev_temp.idx at the end of the run; false when it is not removed.
 bool remove_index_file();
 

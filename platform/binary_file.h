@@ -13,7 +13,8 @@ namespace zev {
 
 enum class OpenMode {
   read,               // existing file, reading only
-  create,             // created, or emptied when it exists; writing only
+  create,             // created, or emptied when it exists; writing only. Follows a
+                      // symlink: for files of tests and tools, not of the program
   read_write,         // existing file, reading and writing, contents kept
   // A new file, reading and writing, that only this user may open (0600).
   // Fails when the name exists in any form, a symlink (even a dangling one)

@@ -67,6 +67,13 @@ void forget_run_file(std::string_view path) {
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
+bool run_file_listed(std::string_view path) {
+  for (size_t i = 0; i < kSlots; ++i) {
+    if (g_state[i] != kFree && same_path(i, path)) return true;
+  }
+  return false;
+}
+
 void remove_run_files_for_signal() {
   for (size_t i = 0; i < kSlots; ++i) {
     if (g_state[i] != kFree) ::unlink(g_paths[i]);

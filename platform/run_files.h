@@ -22,6 +22,9 @@ bool register_run_file(std::string_view path, RemoveAt when);
 // Takes path off the list: the program removed it, or renamed it away.
 void forget_run_file(std::string_view path);
 
+// True when path is listed: this run made it and it is still there to remove.
+bool run_file_listed(std::string_view path);
+
 // Removes every listed file. Async-signal-safe: only unlink.
 void remove_run_files_for_signal();
 

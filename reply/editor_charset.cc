@@ -36,8 +36,10 @@ bool write_whole_file(BinaryFile& file, const std::string& bytes) {
 std::string write_temp_file(std::string_view name, const std::string& bytes) {
   std::string path = create_private_temp_file(name);
   if (path.empty()) return path;
+  // The file was just made, empty and private: opened as it is, never
+  // created again under its name.
   BinaryFile file;
-  if (!file.open(path, OpenMode::create) || !write_whole_file(file, bytes)) {
+  if (!file.open(path, OpenMode::read_write) || !write_whole_file(file, bytes)) {
     std::remove(path.c_str());
     return {};
   }

@@ -99,6 +99,11 @@ run_zev sample.log
 check "$status" = 1 "$case_name: status $status"
 expect_message "$in_use"
 check "$(md5sum <"$run/zev_temp.idx")" = "$before" "$case_name: the first one's index was changed"
+# Nor does a search from a script, which otherwise leaves no index behind.
+(cd "$run" && LANG=C LC_ALL=C timeout 20 ./zev --grep a sample.log) </dev/null >"$run/grep.out" 2>&1
+check "$?" != 0 "$case_name: the search ran beside the first one"
+grep -aqF -- "$in_use" "$run/grep.out" || e2e_fail "$case_name: the search did not say why"
+check "$(md5sum <"$run/zev_temp.idx" 2>/dev/null)" = "$before" "$case_name: the search removed the first one's index"
 # The first one goes on as before: a page down and back, then out.
 e2e_keys first d
 e2e_keys first s
