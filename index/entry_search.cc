@@ -149,10 +149,12 @@ size_t scanned_term(const SearchPattern& pattern) {
 }  // namespace
 
 bool find_text_entries(const std::string& log_path, const std::vector<uint32_t>& starts,
-                       const std::vector<TextFinder>& finders, std::vector<uint32_t>& matched,
-                       LogWindowSizes sizes) {
-  matched.clear();
-  if (starts.empty() || finders.empty()) return true;
+                       const std::vector<TextFinder>& finders, MatchSet& matched, LogWindowSizes sizes) {
+  matched = MatchSet(static_cast<uint32_t>(starts.size()));
+  if (starts.empty() || finders.empty()) {
+    matched.finish();
+    return true;
+  }
   LogWindow w(sizes);
   TextReader text;
   if (!w.open(log_path) || !text.open(log_path)) return false;
@@ -161,20 +163,22 @@ bool find_text_entries(const std::string& log_path, const std::vector<uint32_t>&
   uint64_t pos = starts.front();
   for (;;) {
     uint64_t hit = find_in_log(w, scanned, pos, w.size());
-    if (hit == kNone) return true;
+    if (hit == kNone) break;
     while (r + 1 < starts.size() && starts[r + 1] <= hit) ++r;
     const uint64_t next_entry = r + 1 < starts.size() ? starts[r + 1] : kNone;
     const uint64_t r_end = std::min(entry_text_end(text, starts[r]), std::min(next_entry, w.size()));
     if (hit + scanned.size() <= r_end) {
       bool all = true;
       for (size_t f = 1; f < finders.size() && all; ++f) all = find_in_log(w, finders[f], starts[r], r_end) != kNone;
-      if (all) matched.push_back(starts[r]);
+      if (all) matched.add(static_cast<uint32_t>(r));
     }
     // Either way nothing more of entry r is needed: its other hits give the
     // same answer, and the stray text after its end holds no entry's text.
-    if (next_entry == kNone) return true;
+    if (next_entry == kNone) break;
     pos = next_entry;
   }
+  matched.finish();
+  return true;
 }
 
 EntrySearch::EntrySearch(std::string log_path, std::string index_path)
@@ -194,11 +198,16 @@ bool EntrySearch::load_entry_starts() {
   return true;
 }
 
+uint32_t EntrySearch::log_position(uint32_t offset) const {
+  auto it = std::lower_bound(starts_.begin(), starts_.end(), offset);
+  return it != starts_.end() && *it == offset ? static_cast<uint32_t>(it - starts_.begin()) : kNoMatch;
+}
+
 bool EntrySearch::search(const SearchPattern& pattern, MatchSet& out) {
   std::vector<TextFinder> finders;
   for (const SearchTerm& t : pattern.terms) finders.emplace_back(t.bytes);
 
-  std::vector<uint32_t> text_matched;
+  MatchSet text_matched;  // in log order
   const bool text = needs_entry_text(pattern);
   if (text) {
     if (!load_entry_starts()) return false;
@@ -215,8 +224,9 @@ bool EntrySearch::search(const SearchPattern& pattern, MatchSet& out) {
   if (!index.open(index_path_, OpenMode::read)) return false;
   out = MatchSet(static_cast<uint32_t>(index.size() / kRecordSize));
   IndexRecord record;
-  for (uint32_t i = 0; i < out.size() && read_next_record(index, record); ++i) {
-    if (text && !std::binary_search(text_matched.begin(), text_matched.end(), record.offset)) continue;
+  const bool none = text && text_matched.count() == 0;
+  for (uint32_t i = 0; !none && i < out.size() && read_next_record(index, record); ++i) {
+    if (text && !text_matched.contains(log_position(record.offset))) continue;
     if (holds_field_terms(pattern, finders, record)) out.add(i);
   }
   out.finish();

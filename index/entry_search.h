@@ -27,6 +27,8 @@ class EntrySearch {
 
  private:
   bool load_entry_starts();
+  // The position in log order of the entry that begins at offset, or kNoMatch.
+  uint32_t log_position(uint32_t offset) const;
 
   std::string log_path_;
   std::string index_path_;
@@ -41,11 +43,11 @@ struct LogWindowSizes {
   size_t lookback = size_t{4} << 10;
 };
 
-// The offsets (ascending) of the entries among starts (ascending, the
-// offsets of every entry) whose own text holds every finder; the first
-// finder is the one scanned for. False when the log cannot be read.
+// Which entries among starts (ascending, the offsets of every entry) have
+// own text that holds every finder: one bit per entry of starts, in log
+// order. The first finder is the one scanned for. False when the log
+// cannot be read.
 bool find_text_entries(const std::string& log_path, const std::vector<uint32_t>& starts,
-                       const std::vector<TextFinder>& finders, std::vector<uint32_t>& matched,
-                       LogWindowSizes sizes = {});
+                       const std::vector<TextFinder>& finders, MatchSet& matched, LogWindowSizes sizes = {});
 
 }  // namespace zev
