@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "index/index_file.h"
+#include "index/record_layout.h"
 #include "index/log_scanner.h"
 #include "index/text_finder.h"
 #include "platform/binary_file.h"
@@ -114,6 +115,35 @@ uint64_t find_in_log(LogWindow& window, const TextFinder& finder, uint64_t from,
   return kNone;
 }
 
+// Hands the raw bytes of every record of the index, in file order, to
+// record_read(i, bytes), reading many records with one call. False when the
+// index cannot be read.
+template <typename RecordRead>
+bool for_each_raw_record(const std::string& index_path, RecordRead record_read) {
+  constexpr size_t kRecordsPerRead = 4096;  // about 1 MiB
+  BinaryFile index;
+  if (!index.open(index_path, OpenMode::read)) return false;
+  std::unique_ptr<unsigned char[]> buffer(new unsigned char[kRecordsPerRead * kRecordSize]);
+  uint32_t i = 0;
+  for (;;) {
+    long long got = index.read(buffer.get(), kRecordsPerRead * kRecordSize);
+    if (got < 0) return false;
+    const size_t records = static_cast<size_t>(got) / kRecordSize;
+    for (size_t k = 0; k < records; ++k) record_read(i++, buffer.get() + k * kRecordSize);
+    if (records < kRecordsPerRead) return true;
+  }
+}
+
+// The number of whole records in the index; false when it cannot be opened.
+bool count_records(const std::string& index_path, uint32_t& count) {
+  BinaryFile index;
+  if (!index.open(index_path, OpenMode::read)) return false;
+  count = static_cast<uint32_t>(index.size() / kRecordSize);
+  return true;
+}
+
+uint32_t raw_offset(const unsigned char* record) { return record_layout::read_u32(record + record_layout::kOffset); }
+
 bool holds_field_terms(const SearchPattern& pattern, const std::vector<TextFinder>& finders, const IndexRecord& record) {
   for (size_t t = 0; t < pattern.terms.size(); ++t) {
     const SearchTerm& term = pattern.terms[t];
@@ -186,12 +216,12 @@ EntrySearch::EntrySearch(std::string log_path, std::string index_path)
 
 bool EntrySearch::load_entry_starts() {
   if (starts_loaded_) return true;
-  BinaryFile index;
-  if (!index.open(index_path_, OpenMode::read)) return false;
+  uint32_t records = 0;
+  if (!count_records(index_path_, records)) return false;
   starts_.clear();
-  starts_.reserve(static_cast<size_t>(index.size() / kRecordSize));
-  IndexRecord record;
-  while (read_next_record(index, record)) starts_.push_back(record.offset);
+  starts_.reserve(records);  // no doubling on the way: the table is the search's largest part
+  if (!for_each_raw_record(index_path_, [&](uint32_t, const unsigned char* r) { starts_.push_back(raw_offset(r)); }))
+    return false;
   std::sort(starts_.begin(), starts_.end());
   starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
   starts_loaded_ = true;
@@ -208,7 +238,9 @@ bool EntrySearch::search(const SearchPattern& pattern, MatchSet& out) {
   for (const SearchTerm& t : pattern.terms) finders.emplace_back(t.bytes);
 
   MatchSet text_matched;  // in log order
-  const bool text = needs_entry_text(pattern);
+  size_t text_terms = 0;
+  for (const SearchTerm& t : pattern.terms) text_terms += t.kind == TermKind::text ? 1 : 0;
+  const bool text = text_terms > 0;
   if (text) {
     if (!load_entry_starts()) return false;
     std::vector<TextFinder> text_finders;
@@ -220,15 +252,25 @@ bool EntrySearch::search(const SearchPattern& pattern, MatchSet& out) {
     if (!find_text_entries(log_path_, starts_, text_finders, text_matched)) return false;
   }
 
-  BinaryFile index;
-  if (!index.open(index_path_, OpenMode::read)) return false;
-  out = MatchSet(static_cast<uint32_t>(index.size() / kRecordSize));
-  IndexRecord record;
-  const bool none = text && text_matched.count() == 0;
-  for (uint32_t i = 0; !none && i < out.size() && read_next_record(index, record); ++i) {
-    if (text && !text_matched.contains(log_position(record.offset))) continue;
-    if (holds_field_terms(pattern, finders, record)) out.add(i);
+  uint32_t records = 0;
+  if (!count_records(index_path_, records)) return false;
+  out = MatchSet(records);
+  if (text && text_matched.count() == 0) {
+    out.finish();
+    return true;
   }
+  const bool fields = pattern.terms.size() > text_terms;
+  IndexRecord record;
+  bool read = for_each_raw_record(index_path_, [&](uint32_t i, const unsigned char* raw) {
+    if (i >= out.size()) return;
+    if (text && !text_matched.contains(log_position(raw_offset(raw)))) return;
+    if (fields) {
+      decode_record(raw, record);
+      if (!holds_field_terms(pattern, finders, record)) return;
+    }
+    out.add(i);
+  });
+  if (!read) return false;
   out.finish();
   return true;
 }

@@ -21,6 +21,11 @@ class EntrySearch {
   // log_path: the log; index_path: its index, in list order.
   EntrySearch(std::string log_path, std::string index_path);
 
+  // Builds the entry table now (a screen can do it while a pattern is
+  // typed), so that the first search is only the pass. False when the index
+  // cannot be read.
+  bool prepare() { return load_entry_starts(); }
+
   // Fills out with the list positions of the entries for which every term of
   // pattern holds. False when the log or the index cannot be read.
   bool search(const SearchPattern& pattern, MatchSet& out);

@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZEV_HAVE_AVX2_PATH 1
+#endif
 
 #include "platform/shift_jis.h"
 
@@ -41,6 +45,7 @@ size_t TextFinder::find(const char* p, size_t n) const {
   if (m == 0 || n < m) return n;
   const size_t last = m - 1;
   size_t i = 0;
+  if (size_t found = find_in_wide_blocks(p, n, i); found != n) return found;
 #if defined(__SSE2__)
   const __m128i first_fold = _mm_set1_epi8(fold_[0]);
   const __m128i first_want = _mm_set1_epi8(want_[0]);
@@ -64,6 +69,40 @@ size_t TextFinder::find(const char* p, size_t n) const {
   }
   return n;
 }
+
+#if defined(ZEV_HAVE_AVX2_PATH)
+namespace {
+bool cpu_has_avx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+}  // namespace
+
+// Built for AVX2 alone and called only where the processor has it.
+__attribute__((target("avx2"))) size_t TextFinder::find_in_wide_blocks(const char* p, size_t n, size_t& i) const {
+  if (!cpu_has_avx2()) return n;
+  const size_t last = want_.size() - 1;
+  const __m256i first_fold = _mm256_set1_epi8(fold_[0]);
+  const __m256i first_want = _mm256_set1_epi8(want_[0]);
+  const __m256i last_fold = _mm256_set1_epi8(fold_[last]);
+  const __m256i last_want = _mm256_set1_epi8(want_[last]);
+  for (; i + 32 + last <= n; i += 32) {
+    __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + last));
+    __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, first_fold), first_want),
+                                   _mm256_cmpeq_epi8(_mm256_or_si256(b, last_fold), last_want));
+    uint32_t bits = static_cast<uint32_t>(_mm256_movemask_epi8(hit));
+    while (bits != 0) {
+      size_t at = i + static_cast<size_t>(__builtin_ctz(bits));
+      if (matches_at(p + at)) return at;
+      bits &= bits - 1;
+    }
+  }
+  return n;
+}
+#else
+size_t TextFinder::find_in_wide_blocks(const char*, size_t n, size_t&) const { return n; }
+#endif
 
 bool starts_character(const char* known_start, const char* p) {
   // The byte before a run of lead-range bytes ends a character, and the run

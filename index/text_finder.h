@@ -26,6 +26,10 @@ class TextFinder {
   bool matches_at(const char* p) const;
 
  private:
+  // The 32-byte form of find's scan, from i while a whole block fits; the
+  // match found, or n with i where it stopped.
+  size_t find_in_wide_blocks(const char* p, size_t n, size_t& i) const;
+
   std::string want_;  // the pattern, its single-byte letters lowered
   std::string fold_;  // 0x20 where want_ holds a single-byte letter, else 0
 };

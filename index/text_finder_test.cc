@@ -1,6 +1,7 @@
 #include "index/text_finder.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,20 @@ TEST(TextFinderTest, FindsBytesWithAsciiLettersInEitherCase) {
   for (const Case& c : cases) {
     TextFinder f(c.pattern);
     EXPECT_EQ(f.find(c.text.data(), c.text.size()), c.at) << c.pattern << " in " << c.text;
+  }
+}
+
+TEST(TextFinderTest, FindsThePatternAtEveryPlaceOfALongText) {
+  // Every alignment of the 16- and 32-byte blocks, and the tails after them.
+  for (const std::string& pattern : std::vector<std::string>{"q", "Qz", "qxyzw", to_cp932("京都の旅")}) {
+    TextFinder f(pattern);
+    for (size_t at = 0; at + pattern.size() <= 200; ++at) {
+      std::string text(200, 'a');
+      if (pattern.size() > 1 && at > 0) text[at - 1] = pattern.back();  // a last or first byte alone is no match
+      if (pattern.size() > 1 && at > 8) text[at - 8] = pattern.front();
+      text.replace(at, pattern.size(), pattern);
+      ASSERT_EQ(f.find(text.data(), text.size()), at) << pattern << " at " << at;
+    }
   }
 }
 

@@ -304,6 +304,7 @@ void go_to_match(ListBrowser& browser, bool forward) {
 // otherwise the page is back and the reason said. An empty Enter takes the
 // pattern typed last when repeat is set.
 bool ask_and_search(ListBrowser& browser, std::string_view label, bool repeat) {
+  browser.entry_search.prepare();  // a failure shows when the search runs
   std::optional<std::string> typed = ask_pattern(browser.console, prompt_row(browser), label, browser.charset);
   if (typed && typed->empty() && repeat) typed = browser.search.typed;
   if (!typed || typed->empty()) {
