@@ -28,7 +28,7 @@ inline std::vector<IndexRecord> read_index() {
 // A text field's text, up to its NUL.
 template <size_t N>
 std::string text(const char (&field)[N]) {
-  return std::string(field, text_field_length(field, N));
+  return std::string(text_field(field));
 }
 
 }  // namespace zev::testing

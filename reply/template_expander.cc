@@ -6,19 +6,14 @@ namespace zev {
 
 namespace {
 
-template <size_t N>
-std::string_view field(const char (&text)[N]) {
-  return std::string_view(text, text_field_length(text, N));
-}
-
 // The replacement for "$" followed by code; false when code names no field.
 bool dollar_code(const IndexRecord& entry, char code, std::string& out) {
   switch (code) {
     case 'N': out += std::to_string(static_cast<uint16_t>(entry.number)); return true;
-    case 'K': out += field(entry.conference); return true;
-    case 'I': out += field(entry.author_id); return true;
-    case 'H': out += field(entry.author_handle); return true;
-    case 'S': out += field(entry.subject); return true;
+    case 'K': out += text_field(entry.conference); return true;
+    case 'I': out += text_field(entry.author_id); return true;
+    case 'H': out += text_field(entry.author_handle); return true;
+    case 'S': out += text_field(entry.subject); return true;
     default: return false;
   }
 }

@@ -63,7 +63,7 @@ std::string describe_index(const std::string& path) {
   std::ostringstream out;
   for (const IndexRecord& r : read_test_index(path)) {
     if (out.tellp() > 0) out << ' ';
-    out << std::string(r.conference, text_field_length(r.conference, sizeof r.conference)) << ' '
+    out << text_field(r.conference) << ' '
         << static_cast<uint16_t>(r.number) << '(' << r.depth << ')';
   }
   return out.str();

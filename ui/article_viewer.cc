@@ -79,10 +79,6 @@ bool begins_with(const char* s, size_t n, std::string_view prefix) {
   return n >= prefix.size() && std::memcmp(s, prefix.data(), prefix.size()) == 0;
 }
 
-std::string_view field_text(const char* field, size_t width) {
-  return std::string_view(field, text_field_length(field, width));
-}
-
 // The text of field cut or padded with spaces to exactly width bytes.
 std::string fixed_width(std::string_view text, size_t width) {
   std::string out(text.substr(0, width));
@@ -92,11 +88,11 @@ std::string fixed_width(std::string_view text, size_t width) {
 
 std::string header_line(const IndexRecord& entry) {
   std::string line = "=== <" + std::to_string(entry.number) + "> ";
-  line += field_text(entry.conference, sizeof entry.conference);
+  line += text_field(entry.conference);
   line += ", ";
-  line += field_text(entry.author_id, sizeof entry.author_id);
+  line += text_field(entry.author_id);
   line += '(';
-  line += field_text(entry.author_handle, sizeof entry.author_handle);
+  line += text_field(entry.author_handle);
   line += ')';
   if (entry.reply_to != 0) line += " -> <" + std::to_string(entry.reply_to) + ">";
   line.append(kHeaderPadding, ' ');
@@ -118,7 +114,7 @@ void draw_header_band(ArticleViewer& viewer) {
   write_band_text(viewer, header_line(viewer.entry));
   console.move_to(3, 1);
   console.write_text(sjis::kSubjectLabel);
-  write_band_text(viewer, fixed_width(field_text(viewer.entry.subject, sizeof viewer.entry.subject), kSubjectWidth));
+  write_band_text(viewer, fixed_width(text_field(viewer.entry.subject), kSubjectWidth));
   console.move_to(4, 1);
   console.write_text(fixed_width("---", 80));
   console.set_style(TextStyle::normal);
@@ -208,7 +204,7 @@ std::string viewer_position(const ArticleViewer& viewer) {
   const IndexRecord& entry = viewer.entry;
   std::string fields(sjis::kStatusEntry);
   fields += " <" + std::to_string(entry.number) + ">  ";
-  fields += field_text(entry.conference, sizeof entry.conference);
+  fields += text_field(entry.conference);
   if (entry.lines >= 0) {
     const int32_t first = viewer.page.state.count + 1;
     const int32_t last = viewer.state.count;
@@ -313,7 +309,7 @@ void next_page_with_match(ArticleViewer& viewer) {
 }
 
 bool is_mail_entry(const IndexRecord& entry) {
-  return field_text(entry.conference, sizeof entry.conference) == "inbox";
+  return text_field(entry.conference) == "inbox";
 }
 
 }  // namespace

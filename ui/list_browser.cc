@@ -246,7 +246,7 @@ void fit_to_screen(ListBrowser& browser) {
 }
 
 std::string list_position(const ListBrowser& browser) {
-  const IndexRecord& r = browser.current_record;
+  const IndexRecord& record = browser.current_record;
   char text[64];
   int n = std::snprintf(text, sizeof text, " %u/%u  ", browser.current_index + 1, browser.last_index + 1);
   std::string fields(sjis::kStatusEntry);
@@ -254,7 +254,7 @@ std::string list_position(const ListBrowser& browser) {
   n = std::snprintf(text, sizeof text, " %u/%u  ", browser.page + 1, browser.last_page + 1);
   fields += sjis::kStatusPage;
   fields.append(text, static_cast<size_t>(n));
-  fields.append(r.conference, text_field_length(r.conference, sizeof r.conference));
+  fields += text_field(record.conference);
   return fields;
 }
 
