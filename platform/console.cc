@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/clear_screen.h"
 #include "platform/shift_jis.h"
 
 namespace zev {
@@ -95,7 +96,7 @@ void Console::move_to(unsigned row, unsigned column) {
   column_ = column;
 }
 
-void Console::clear_screen() { emit_control("\x1b[2J"); }
+void Console::clear_screen() { emit_control(kClearScreen); }
 
 void Console::move_to_line_start() {
   emit_control("\r");

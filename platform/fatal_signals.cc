@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/clear_screen.h"
 #include "platform/command_runner.h"
 #include "platform/run_files.h"
 #include "platform/terminal_mode.h"
@@ -16,7 +17,6 @@ namespace {
 
 // SIGPIPE too: output into a closed pipe must not leave the keyboard raw.
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE};
-constexpr char kClearScreen[] = "\x1b[2J";
 
 volatile sig_atomic_t g_screen_fd = -1;
 
