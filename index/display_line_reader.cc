@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/shift_jis.h"
-#include "platform/text_special_bytes.h"
+#include "platform/text_mode_bytes.h"
 
 namespace zev {
 

@@ -6,7 +6,7 @@
 #include "index/display_line_reader.h"
 #include "index/log_line.h"
 #include "platform/shift_jis.h"
-#include "platform/text_special_bytes.h"
+#include "platform/text_mode_bytes.h"
 
 namespace zev {
 

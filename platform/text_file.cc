@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/text_special_bytes.h"
+#include "platform/text_mode_bytes.h"
 
 namespace zev {
 

@@ -1,4 +1,4 @@
-#include "platform/text_special_bytes.h"
+#include "platform/text_mode_bytes.h"
 
 #include <string>
 
