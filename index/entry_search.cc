@@ -20,16 +20,24 @@ constexpr uint64_t kNone = UINT64_MAX;
 
 // A buffer over the raw bytes of the log. The bytes just before the search
 // position are kept in it, so that a character boundary is nearly always
-// decided without another read.
-class LogWindow {
+// decided without another read. The reading of an entry's text goes
+// through it too (as a TextFeed), so that the log is read once.
+class LogWindow : public TextFeed {
  public:
   explicit LogWindow(LogWindowSizes sizes)
       : window_(std::max<size_t>(sizes.window, 2)), lookback_(std::min(sizes.lookback, window_ / 2)) {}
   bool open(const std::string& path) {
     if (!file_.open(path, OpenMode::read)) return false;
     size_ = file_.size();
-    buffer_.reset(new char[window_]);
+    buffer_.reset(new char[window_ + kTextWindowSlack]);
     return true;
+  }
+
+  ReadStatus window_at(uint64_t position, TextWindow& window) override {
+    if (position >= size_) return ReadStatus::end;
+    if (!cover(position, 1)) return ReadStatus::error;
+    window = TextWindow{buffer_.get(), length_, base_};
+    return ReadStatus::ok;
   }
   uint64_t size() const { return size_; }
   uint64_t base() const { return base_; }
@@ -196,6 +204,7 @@ bool find_text_entries(const std::string& log_path, const std::vector<uint32_t>&
     if (hit == kNone) break;
     while (r + 1 < starts.size() && starts[r + 1] <= hit) ++r;
     const uint64_t next_entry = r + 1 < starts.size() ? starts[r + 1] : kNone;
+    text.read_through(&w);  // what the reader held of the window may have moved
     const uint64_t r_end = std::min(entry_text_end(text, starts[r]), std::min(next_entry, w.size()));
     if (hit + scanned.size() <= r_end) {
       bool all = true;
@@ -228,7 +237,25 @@ bool EntrySearch::load_entry_starts() {
   return true;
 }
 
-uint32_t EntrySearch::log_position(uint32_t offset) const {
+uint32_t EntrySearch::log_position(uint32_t offset, uint16_t seq) const {
+  // The scan wrote seq as the low 16 bits of the log position: only every
+  // 65536th entry from seq on can be the one, and those few are searched.
+  constexpr size_t kStride = size_t{1} << 16;
+  if (seq < starts_.size()) {
+    size_t low = 0;
+    size_t high = (starts_.size() - seq + kStride - 1) / kStride;  // candidates seq + k * kStride, k < high
+    while (low < high) {
+      size_t mid = (low + high) / 2;
+      uint32_t at = starts_[seq + mid * kStride];
+      if (at == offset) return static_cast<uint32_t>(seq + mid * kStride);
+      if (at < offset) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+  }
+  // A seq that does not fit: the whole table.
   auto it = std::lower_bound(starts_.begin(), starts_.end(), offset);
   return it != starts_.end() && *it == offset ? static_cast<uint32_t>(it - starts_.begin()) : kNoMatch;
 }
@@ -263,7 +290,7 @@ bool EntrySearch::search(const SearchPattern& pattern, MatchSet& out) {
   IndexRecord record;
   bool read = for_each_raw_record(index_path_, [&](uint32_t i, const unsigned char* raw) {
     if (i >= out.size()) return;
-    if (text && !text_matched.contains(log_position(raw_offset(raw)))) return;
+    if (text && !text_matched.contains(log_position(raw_offset(raw), record_layout::read_u16(raw + record_layout::kSeq)))) return;
     if (fields) {
       decode_record(raw, record);
       if (!holds_field_terms(pattern, finders, record)) return;

@@ -32,8 +32,9 @@ class EntrySearch {
 
  private:
   bool load_entry_starts();
-  // The position in log order of the entry that begins at offset, or kNoMatch.
-  uint32_t log_position(uint32_t offset) const;
+  // The position in log order of the entry that begins at offset, whose
+  // record's seq is seq; kNoMatch when no entry begins there.
+  uint32_t log_position(uint32_t offset, uint16_t seq) const;
 
   std::string log_path_;
   std::string index_path_;

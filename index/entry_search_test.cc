@@ -112,6 +112,28 @@ TEST_F(EntrySearchTest, PatternsMatchAnEntrysOwnTextOnly) {
   for (const Case& c : cases) EXPECT_EQ(matches(c.pattern), c.numbers) << c.pattern;
 }
 
+TEST_F(EntrySearchTest, RecordsInAnotherOrderOrWithAnotherSeqMatchTheSame) {
+  // The list in reverse order, each record's seq changed: the entries
+  // found are the same, at their new list positions.
+  std::vector<IndexRecord> records = testing::read_index();
+  BinaryFile index;
+  ASSERT_TRUE(index.open(kIndexFileName, OpenMode::create));
+  for (size_t i = records.size(); i > 0; --i) {
+    IndexRecord r = records[i - 1];
+    r.seq = static_cast<int16_t>(i == 2 ? 3 : 0);
+    ASSERT_TRUE(append_record(index, r));
+  }
+  ASSERT_TRUE(index.close());
+  EntrySearch fresh("log.txt", kIndexFileName);
+  SearchPattern p;
+  ASSERT_EQ(parse_search_pattern(to_cp932("語"), p), PatternError::none);
+  MatchSet set;
+  ASSERT_TRUE(fresh.search(p, set));
+  EXPECT_EQ(set.count(), 2u);
+  EXPECT_TRUE(set.contains(2));  // entry 2
+  EXPECT_TRUE(set.contains(3));  // entry 1
+}
+
 TEST_F(EntrySearchTest, EntryTextEndsWhereTheScanLeavesTheEntry) {
   const std::string log = fixture_log();
   std::vector<IndexRecord> records = testing::read_index();
