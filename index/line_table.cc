@@ -106,10 +106,10 @@ void build_line_table(const char* data, size_t n, bool starts_line, LineTable& t
         }
         if (length == 0) entry.flags |= kLineEmpty;
         // A line the loop reads in pieces may hold an entry's head in any of them.
-        if (length + 1 > kLogLineBytes ||
-            std::string_view(data + at, length).starts_with(kEntryHead)) {
-          entry.flags |= kLineLooked;
-        }
+        const std::string_view text(data + at, length);
+        if (length + 1 > kLogLineBytes || text.starts_with(kEntryHead)) entry.flags |= kLineLooked;
+        if (text == kSeparator) entry.flags |= kLineSeparator;
+        if (length + 1 <= kLogLineBytes && does_nothing_in_header_part(text)) entry.flags |= kLineIdle;
       }
     }
     table.lines.push_back(entry);

@@ -22,6 +22,8 @@ struct LineEntry {
 inline constexpr uint8_t kLineEmpty = 1;       // nothing but its line end: counts for nothing after an 80-byte display line
 inline constexpr uint8_t kLineLooked = 2;      // the loop between entries must read it: it begins with "=== <", or comes in pieces
 inline constexpr uint8_t kLineOdd = 4;         // holds a lone CR or a 0x1A, or is too long: only the byte path reads it
+inline constexpr uint8_t kLineIdle = 8;        // one piece that does nothing in an article's header part
+inline constexpr uint8_t kLineSeparator = 16;  // exactly the separator and its line end
 
 // The lines of one stretch that lie whole in it, up to a bounded number.
 struct LineTable {

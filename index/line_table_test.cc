@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "index/display_line_reader.h"
+#include "platform/sjis_texts.h"
 #include "platform/temp_dir_for_test.h"
 
 namespace zev {
@@ -49,7 +50,9 @@ Counted count_with_reader(const std::string& line, uint16_t previous_length) {
 // Lines of every length near the 80-byte cut, with lead bytes and second
 // bytes in the lead range placed across it, in both line-end forms.
 std::vector<std::string> awkward_lines() {
-  std::vector<std::string> lines = {"", "a", "=== <1> c, I(H) x, 1", "=== ", std::string(78, 'x'),
+  std::vector<std::string> lines = {"", "a", "=== <1> c, I(H) x, 1", "=== ", "---", "---x", " -> <5>", " => <6>",
+                                    "... <7>", std::string(sjis::kSubjectLabel) + "s", std::string(sjis::kModerator),
+                                    std::string(sjis::kDeletedByAuthor), std::string(78, 'x'),
                                     std::string(79, 'x'), std::string(80, 'x'), std::string(81, 'x'),
                                     std::string(159, 'x'), std::string(160, 'x'), std::string(254, 'y'),
                                     std::string(255, 'y'), "=== <" + std::string(300, 'z')};
@@ -84,6 +87,12 @@ TEST(LineTableTest, EachLineCountsAsTheDisplayLineReaderCountsIt) {
       EXPECT_EQ((e.flags & kLineEmpty) != 0, lines[i].empty());
       const bool looked = lines[i].size() + 1 > 255 || lines[i].starts_with("=== <");
       EXPECT_EQ((e.flags & kLineLooked) != 0, looked);
+      // Idle: one piece that none of the header part's rows takes.
+      const std::string& l = lines[i];
+      const bool taken = l == "---" || l.starts_with(" -> <") || l.starts_with(" => <") || l.starts_with("... <") ||
+                         l.starts_with(sjis::kSubjectLabel) || l.starts_with("\x81\xa6");
+      EXPECT_EQ((e.flags & kLineIdle) != 0, l.size() + 1 <= 255 && !taken);
+      EXPECT_EQ((e.flags & kLineSeparator) != 0, l == "---");
     }
   }
 }
@@ -102,11 +111,11 @@ TEST(LineTableTest, OddLinesAreMarkedForTheBytePath) {
   const LineTable table = table_of("plain\r\nlone\rcr\r\nend \x1A here\r\ncr cr\r\r\nlast\r\n");
   ASSERT_EQ(table.lines.size(), 5u);
   const uint8_t odd = kLineOdd | kLineLooked;
-  EXPECT_EQ(table.lines[0].flags, 0);
+  EXPECT_EQ(table.lines[0].flags & odd, 0);
   EXPECT_EQ(table.lines[1].flags, odd);
   EXPECT_EQ(table.lines[2].flags, odd);
   EXPECT_EQ(table.lines[3].flags, odd);
-  EXPECT_EQ(table.lines[4].flags, 0);
+  EXPECT_EQ(table.lines[4].flags & odd, 0);
   EXPECT_EQ(table.lines[4].end, 42u);
 }
 

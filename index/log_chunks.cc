@@ -118,6 +118,21 @@ void LogChunks::skip_display_lines(TextReader& log, DisplayLineState& state, int
   }
 }
 
+bool LogChunks::pass_idle_header_lines(TextReader& log) {
+  Found found = find_line(log);
+  if (found.table == nullptr) return false;
+  const std::vector<LineEntry>& entries = found.table->lines;
+  size_t i = found.index;
+  const uint32_t begin = line_start(*found.table, i);
+  while (i < entries.size() && (entries[i].flags & kLineIdle) != 0) ++i;
+  const bool separator = i < entries.size() && (entries[i].flags & kLineSeparator) != 0;
+  if (separator) ++i;
+  const uint32_t end = i == found.index ? begin : entries[i - 1].end;
+  log.skip_buffered(end - begin);
+  cursor_.index = i;
+  return separator;
+}
+
 void LogChunks::pass_unlooked_lines(TextReader& log, uint64_t limit) {
   for (;;) {
     const uint64_t position = log.tell();

@@ -41,6 +41,11 @@ class LogChunks {
   // As skip_display_lines: passes over display lines until state.count
   // reaches lines or the log ends.
   void skip_display_lines(TextReader& log, DisplayLineState& state, int32_t lines);
+  // Passes over the lines from log's position on that do nothing in an
+  // article's header part; then, when the next line is the separator,
+  // passes over it too and returns true.
+  bool pass_idle_header_lines(TextReader& log);
+
   // Passes over the whole lines from log's position on that the loop
   // between entries would read and pass over unlooked, up to the first
   // line that begins at or after limit.

@@ -19,6 +19,21 @@ inline constexpr std::string_view kEntryHead = "=== <";
 inline constexpr size_t kNumberAt = kEntryHead.size();
 // The line that ends an entry's header part; the body follows it.
 inline constexpr std::string_view kSeparator = "---";
+// How the article lines of a header part begin that end it without a body,
+// or give its reply_to.
+inline constexpr std::string_view kContinued = "... <";
+inline constexpr std::string_view kReplyArrow = " -> <";
+inline constexpr std::string_view kReplyDoubleArrow = " => <";
+
+// True when a line of an article's header part, text being all of it but
+// its line end, can do nothing there: none of the header part's rows
+// begins it (the deleted lines, "... <", a reply line, the subject) and it
+// is not the separator.
+inline bool does_nothing_in_header_part(std::string_view text) {
+  return !(text.starts_with(sjis::kDeletedByAuthor) || text.starts_with(sjis::kModerator) ||
+           text.starts_with(kContinued) || text.starts_with(kReplyArrow) || text.starts_with(kReplyDoubleArrow) ||
+           text.starts_with(sjis::kSubjectLabel) || text == kSeparator);
+}
 
 struct LogLine {
   char bytes[kLogLineBytes + 1] = {};  // the line, line end kept, NUL after it

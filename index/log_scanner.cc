@@ -18,9 +18,6 @@ namespace zev {
 namespace {
 
 constexpr std::string_view kMailMark = "> inbox,";
-constexpr std::string_view kContinued = "... <";
-constexpr std::string_view kReplyArrow = " -> <";
-constexpr std::string_view kReplyDoubleArrow = " => <";
 constexpr size_t kReplyAt = 5;    // just after " -> <"
 constexpr size_t kRecordsPerWrite = 4096;  // about 1 MiB
 // Offsets are stored as 32 bits; a longer log would give positions that do not fit.
@@ -156,10 +153,14 @@ ArticleEnd read_article_text(TextReader& log, LogLine& line, IndexRecord& record
   record.lines = size_from == kNotFound ? 0 : size_part_lines(line.view(), size_from);
 
   for (;;) {
-    ReadStatus status = read_log_line(log, line);
-    if (status == ReadStatus::error) return ArticleEnd::stopped;
-    if (status == ReadStatus::end || apply_header_part_line(record, line)) break;
-    if (line.is_exactly(kSeparator)) {
+    // Lines the table shows to do nothing here are passed over unread.
+    const bool separator = chunks != nullptr && chunks->pass_idle_header_lines(log);
+    if (!separator) {
+      ReadStatus status = read_log_line(log, line);
+      if (status == ReadStatus::error) return ArticleEnd::stopped;
+      if (status == ReadStatus::end || apply_header_part_line(record, line)) break;
+    }
+    if (separator || line.is_exactly(kSeparator)) {
       if (record.lines > 0) {
         DisplayLineState body;
         if (chunks != nullptr) {

@@ -21,7 +21,7 @@ const std::string kNote(sjis::kNoteMark);  // one double-byte character
 
 std::string article(int number, int lines, const std::string& body) {
   return "=== <" + std::to_string(number) + "> conf, ID(Handle) 95/01/02, " + std::to_string(lines) + kGyou + "\n" +
-         kSubject + "S" + std::to_string(number) + "\n -> <" + std::to_string(number - 1) + ">\n---\n" + body;
+         kSubject + "S" + std::to_string(number) + "\n---- idle\n -> <" + std::to_string(number - 1) + ">\n---\n" + body;
 }
 
 // A log with the shapes whose lines a chunk's edge may cut awkwardly: lines
