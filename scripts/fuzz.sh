@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for the given seconds.
+# Builds the libFuzzer targets with clang, warnings as errors (so CI holds the
+# libraries to clang's warnings too), and runs each for the given seconds.
 # Everything a run makes stays in build-fuzz/: the corpus grown
 # (corpus/NAME), a crashing input (artifacts/NAME/), and the fuzzer's whole
 # output (logs/NAME.log). A target that fails has its report printed whole:
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 bash scripts/deps.sh fuzz
 dir=build-fuzz
-CXX=clang++ cmake -S . -B "$dir" -G Ninja -DZEV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CXX=clang++ cmake -S . -B "$dir" -G Ninja -DZEV_FUZZ=ON -DZEV_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" --target zev_fuzzers
 found=0
 failed=()
