@@ -91,6 +91,7 @@ TEST(SjisTexts, MatchTheirReadableForms) {
       {sjis::kHelpListTitle, "一覧のキー"},
       {sjis::kHelpViewerTitle, "記事表示のキー"},
       {sjis::kHelpBack, "どれかキーを押すと戻ります"},
+      {sjis::kHelpMore, "Spaceで続き、ほかのキーで戻ります"},
       {sjis::kHelpCursorDown, "カーソルを1行下へ（最下行からは次の頁へ）"},
       {sjis::kHelpCursorUp, "カーソルを1行上へ（最上行からは前の頁へ）"},
       {sjis::kHelpNextPage, "次の頁へ"},

@@ -1,8 +1,11 @@
 #include "ui/help_screen.h"
 
+#include <algorithm>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sjis_texts.h"
 
@@ -16,7 +19,7 @@ struct HelpEntry {
   std::string_view action;
 };
 
-constexpr unsigned kFirstEntryRow = 3;
+constexpr unsigned kFirstRow = 2;  // the row below the title
 constexpr unsigned kKeysColumn = 3;
 constexpr size_t kKeysWidth = 26;  // the longest keys, and two spaces
 
@@ -62,18 +65,46 @@ constexpr HelpEntry kViewerExtendedKeys[] = {
     {"q", sjis::kHelpBackToList},
 };
 
-void draw_entries(Console& console, unsigned& row, std::span<const HelpEntry> entries) {
-  for (const HelpEntry& entry : entries) {
-    std::string keys(entry.keys);
-    keys.resize(kKeysWidth, ' ');
-    console.move_to(row++, kKeysColumn);
-    console.write_text(keys);
-    console.write_text(entry.action);
-  }
+// The rows below the title, in order: a row with keys alone is a heading,
+// one with neither is left blank.
+std::vector<HelpEntry> help_rows(std::span<const HelpEntry> entries, std::span<const HelpEntry> more) {
+  std::vector<HelpEntry> rows{{}};
+  rows.insert(rows.end(), entries.begin(), entries.end());
+  rows.insert(rows.end(), more.begin(), more.end());
+  rows.push_back({});
+  rows.push_back({sjis::kHelpSearchTitle, {}});
+  rows.insert(rows.end(), std::begin(kSearchSyntax), std::end(kSearchSyntax));
+  rows.push_back({});
+  return rows;
 }
 
-void draw_help(Console& console, std::string_view title, std::span<const HelpEntry> entries,
-               std::span<const HelpEntry> more) {
+void draw_row(Console& console, unsigned row, const HelpEntry& entry) {
+  if (entry.keys.empty()) return;
+  console.move_to(row, kKeysColumn);
+  if (entry.action.empty()) {
+    console.write_text(entry.keys);
+    return;
+  }
+  std::string keys(entry.keys);
+  keys.resize(kKeysWidth, ' ');
+  console.write_text(keys);
+  console.write_text(entry.action);
+}
+
+// The rows of one help page: all of them when the screen holds the title,
+// the rows and the last line (or its size is not known); else what fits
+// between the title and a last line on the screen's bottom row.
+size_t rows_per_page(const Console& console, size_t rows) {
+  const ScreenSize size = console.screen_size();
+  if (!size.known() || rows + 2 <= size.rows) return rows;
+  return size.rows > 2 ? size.rows - 2 : 1;
+}
+
+// Draws page `page` (from 0) of the help; true when it is the last one.
+bool draw_help(Console& console, std::string_view title, const std::vector<HelpEntry>& rows, size_t page) {
+  const size_t per_page = rows_per_page(console, rows.size());
+  const size_t first = page * per_page;
+  const size_t end = std::min(rows.size(), first + per_page);
   console.clear_screen();
   console.move_to(1, 1);
   console.set_style(TextStyle::reverse);
@@ -81,23 +112,30 @@ void draw_help(Console& console, std::string_view title, std::span<const HelpEnt
   console.write_text(title);
   console.write_text(" ");
   console.set_style(TextStyle::normal);
-  unsigned row = kFirstEntryRow;
-  draw_entries(console, row, entries);
-  draw_entries(console, row, more);
-  console.move_to(++row, kKeysColumn);
-  console.write_text(sjis::kHelpSearchTitle);
-  ++row;
-  draw_entries(console, row, kSearchSyntax);
-  console.move_to(row + 1, kKeysColumn);
-  console.write_text(sjis::kHelpBack);
+  unsigned row = kFirstRow;
+  for (size_t i = first; i < end; ++i) draw_row(console, row++, rows[i]);
+  const bool last = end == rows.size();
+  console.move_to(row, kKeysColumn);
+  console.write_text(last ? sjis::kHelpBack : sjis::kHelpMore);
   console.move_to(1, 1);
+  return last;
 }
 
+// Space and PgDn show the next page of a help taller than the screen; any
+// other key, and any key on the last page, goes back.
 void show_help(Console& console, std::string_view title, std::span<const HelpEntry> entries,
                std::span<const HelpEntry> more) {
-  do {
-    draw_help(console, title, entries, more);
-  } while (console.read_key() == kKeyRedraw);
+  const std::vector<HelpEntry> rows = help_rows(entries, more);
+  size_t page = 0;
+  for (;;) {
+    const size_t per_page = rows_per_page(console, rows.size());
+    page = std::min(page, (rows.size() - 1) / per_page);  // a resize may leave fewer pages
+    const bool last = draw_help(console, title, rows, page);
+    const Key key = console.read_key();
+    if (key == kKeyRedraw) continue;
+    if (last || (key != ' ' && key != kKeyPageDown)) return;
+    ++page;
+  }
 }
 
 }  // namespace
