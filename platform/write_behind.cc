@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/chunk_reader.h"
+
 namespace zev {
 
 WriteBehind::WriteBehind(BinaryFile& file, size_t buffer_bytes, Written written)
     : file_(file), capacity_(std::max<size_t>(buffer_bytes, 1)), written_(std::move(written)),
-      filling_(new char[capacity_]) {}
+      filling_(new char[capacity_]), behind_(usable_cpu_count() > 1) {}
 
 WriteBehind::~WriteBehind() {
   finish();
@@ -35,6 +37,7 @@ bool WriteBehind::write(const void* data, size_t n) {
 // Waits for the thread to be done with the buffer before, then gives it the
 // one just filled.
 bool WriteBehind::hand_over() {
+  if (!behind_) return write_now();
   if (!thread_.joinable()) {
     writing_.reset(new char[capacity_]);
     thread_ = std::thread([this] { run(); });
@@ -65,18 +68,23 @@ void WriteBehind::run() {
   }
 }
 
+// Writes the filled buffer on the caller's thread.
+bool WriteBehind::write_now() {
+  const size_t n = filled_;
+  filled_ = 0;
+  const bool ok = file_.write(filling_.get(), n) && file_.flush();
+  if (ok && written_) written_(filling_.get(), n);
+  if (!ok) failed_ = true;
+  return ok;
+}
+
 bool WriteBehind::finish() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return pending_ == 0; });
     if (failed_) return false;
   }
-  if (filled_ == 0) return true;
-  const bool ok = file_.write(filling_.get(), filled_) && file_.flush();
-  if (ok && written_) written_(filling_.get(), filled_);
-  filled_ = 0;
-  if (!ok) failed_ = true;
-  return ok;
+  return filled_ == 0 || write_now();
 }
 
 }  // namespace zev

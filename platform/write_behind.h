@@ -1,6 +1,7 @@
 // Appends to a file from a thread of its own, so that the writing thread
 // only copies its bytes into a buffer: the system's write of one buffer
-// overlaps with the filling of the next.
+// overlaps with the filling of the next. On a single CPU nothing would
+// overlap, and the caller's thread writes.
 #pragma once
 
 #include <atomic>
@@ -35,6 +36,7 @@ class WriteBehind {
 
  private:
   bool hand_over();
+  bool write_now();
   void run();
 
   BinaryFile& file_;
@@ -49,6 +51,7 @@ class WriteBehind {
   size_t pending_ = 0;  // bytes of writing_ the thread has yet to write
   std::atomic<bool> failed_{false};  // read without the lock by every write
   bool stopping_ = false;
+  const bool behind_;   // a thread of its own writes
   std::thread thread_;  // started with the first full buffer
 };
 
