@@ -282,7 +282,10 @@ void show_page_with_match(ArticleViewer& viewer, PageStart from) {
 void search_in_entry(ArticleViewer& viewer) {
   ListSearch& search = *viewer.search;
   std::optional<std::string> typed =
-      ask_pattern(viewer.console, prompt_row(viewer), sjis::kSearchPromptLabel, terminal_charset());
+      ask_pattern(viewer.console, prompt_row(viewer), sjis::kSearchPromptLabel, terminal_charset(), [&] {
+        draw_page(viewer);
+        return prompt_row(viewer);
+      });
   if (typed && typed->empty()) typed = search.typed;
   if (!typed || typed->empty()) {
     draw_page(viewer);

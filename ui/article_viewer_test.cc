@@ -432,5 +432,23 @@ TEST_F(ViewerOnTerminal, ResizeRedrawsTheCurrentPage) {
   EXPECT_EQ(s[2].text(30).substr(0, status.size()), status);
 }
 
+// A resize while a pattern is typed draws the page at the new size and the
+// prompt, with what was typed, on the new bottom row.
+TEST_F(ViewerOnTerminal, ResizeWhileAskingForAPattern) {
+  FramedConsole& c = console({30, 80});
+  c.push_keys("/ab");
+  c.push_resize({20, 80});
+  c.push_keys("c\x1b\x1b");
+  show(80, 23, false, true);
+  std::vector<ScreenModel> s = screens();
+  ASSERT_GE(s.size(), 7u);
+  ScreenModel asking = s[4];  // the page drawn again, then the prompt
+  asking.feed(console_->frames[5]);
+  EXPECT_EQ(asking.text(20), std::string(sjis::kSearchPromptLabel) + "abc");
+  EXPECT_EQ(asking.text(19), "line 15");
+  EXPECT_EQ(s[6].text(19), "line 15") << "ESC: the page at the new size";
+  EXPECT_EQ(s[6].text(20).substr(0, viewer_status("").size()), viewer_status(""));
+}
+
 }  // namespace
 }  // namespace zev

@@ -245,6 +245,12 @@ void fit_to_screen(ListBrowser& browser) {
   browser.cursor_row = browser.current_index % browser.vsize + 1;
 }
 
+// The page again at the terminal's size now.
+void follow_resize(ListBrowser& browser) {
+  fit_to_screen(browser);
+  redraw(browser);
+}
+
 std::string list_position(const ListBrowser& browser) {
   const IndexRecord& record = browser.current_record;
   char text[64];
@@ -305,7 +311,10 @@ void go_to_match(ListBrowser& browser, bool forward) {
 // pattern typed last when repeat is set.
 bool ask_and_search(ListBrowser& browser, std::string_view label, bool repeat) {
   browser.entry_search.prepare();  // a failure shows when the search runs
-  std::optional<std::string> typed = ask_pattern(browser.console, prompt_row(browser), label, browser.charset);
+  std::optional<std::string> typed = ask_pattern(browser.console, prompt_row(browser), label, browser.charset, [&] {
+    follow_resize(browser);
+    return prompt_row(browser);
+  });
   if (typed && typed->empty() && repeat) typed = browser.search.typed;
   if (!typed || typed->empty()) {
     redraw(browser);
@@ -438,8 +447,7 @@ void run_list_browser(const std::string& log_path, const Settings& settings, con
         redraw(browser);
         break;
       case kKeyRedraw:
-        fit_to_screen(browser);
-        redraw(browser);
+        follow_resize(browser);
         break;
       case kEsc:
       case 'q': return;  // index_file closes here, so the driver can delete it

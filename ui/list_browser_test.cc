@@ -404,6 +404,27 @@ TEST_F(ListOnTerminal, HelpListsTheKeysAndAnyKeyBringsThePageBack) {
   EXPECT_EQ(back.reverse_rows(), before.reverse_rows());
 }
 
+// A resize while a pattern is typed: the page is drawn at the new size
+// under the prompt, which moves to the new bottom row and keeps its text;
+// ESC then leaves the screen a start at that size shows.
+TEST_F(ListOnTerminal, ResizeWhileAskingForAPattern) {
+  FramedConsole& c = console({30, 80});
+  c.push_keys("xxx/ab");
+  c.push_resize({20, 80});
+  c.push_keys("c\x1b");
+  testing::ScreenModel cancelled = browse(100, 23, true);
+  testing::ScreenModel asking;
+  for (size_t i = 0; i <= 8; ++i) asking.feed(console_->frames[i]);  // up to the read of ESC
+  EXPECT_EQ(asking.text(20), std::string(sjis::kSearchPromptLabel) + "abc");
+  EXPECT_EQ(asking.text(4), format_list_line(numbered(3)));
+  EXPECT_EQ(asking.reverse_rows(), std::vector<unsigned>{4}) << "the cursor line, the prompt over the status line";
+
+  console({20, 80}).push_keys("xxx");
+  testing::ScreenModel fresh = browse(100, 23, true);
+  for (unsigned row = 1; row <= 30; ++row) EXPECT_EQ(cancelled.text(row), fresh.text(row)) << "row " << row;
+  EXPECT_EQ(cancelled.reverse_rows(), fresh.reverse_rows());
+}
+
 // vsize=auto: the page is the screen's rows less one; after a resize the
 // cursor stays on its entry, and the screen is what a start at that size
 // shows on the same entry.

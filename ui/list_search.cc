@@ -64,11 +64,16 @@ void show_row_message(Console& console, unsigned row, std::string_view message) 
 }
 
 std::optional<std::string> ask_pattern(Console& console, unsigned row, std::string_view label,
-                                       TerminalCharset charset) {
+                                       TerminalCharset charset, const std::function<unsigned()>& redraw_screen) {
   LineEditor editor(charset);
   for (;;) {
     draw_prompt(console, row, label, editor);
-    switch (editor.feed(console.read_key())) {
+    const Key key = console.read_key();
+    if (key == kKeyRedraw) {
+      row = redraw_screen();
+      continue;
+    }
+    switch (editor.feed(key)) {
       case EditOutcome::accepted: return editor.text();
       case EditOutcome::cancelled: return std::nullopt;
       case EditOutcome::editing: break;

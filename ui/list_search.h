@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,8 +55,10 @@ unsigned prompt_row(const Console& console, uint32_t page_rows);
 void show_row_message(Console& console, unsigned row, std::string_view message);
 
 // Asks for a pattern on row after label (Shift-JIS), with the line editor.
-// The text typed (maybe empty) when Enter ends it, nothing after ESC.
+// The text typed (maybe empty) when Enter ends it, nothing after ESC. After
+// a resize redraw_screen draws the screen under the prompt again, at the
+// new size, and gives the prompt's row there.
 std::optional<std::string> ask_pattern(Console& console, unsigned row, std::string_view label,
-                                       TerminalCharset charset);
+                                       TerminalCharset charset, const std::function<unsigned()>& redraw_screen);
 
 }  // namespace zev
