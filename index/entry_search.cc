@@ -8,6 +8,7 @@
 #include "index/log_scanner.h"
 #include "index/text_finder.h"
 #include "platform/binary_file.h"
+#include "platform/mapped_window.h"
 #include "platform/ascii_case.h"
 #include "platform/shift_jis.h"
 #include "platform/text_file.h"
@@ -27,47 +28,50 @@ class LogWindow : public TextFeed {
   explicit LogWindow(LogWindowSizes sizes)
       : window_(std::max<size_t>(sizes.window, 2)), lookback_(std::min(sizes.lookback, window_ / 2)) {}
   bool open(const std::string& path) {
-    if (!file_.open(path, OpenMode::read)) return false;
+    if (!file_.open(path, OpenMode::read) || !mapped_.open(path)) return false;
     size_ = file_.size();
-    buffer_.reset(new char[window_ + kTextWindowSlack]);
     return true;
-  }
-
-  ReadStatus window_at(uint64_t position, TextWindow& window) override {
-    if (position >= size_) return ReadStatus::end;
-    if (!cover(position, 1)) return ReadStatus::error;
-    window = TextWindow{buffer_.get(), length_, base_};
-    return ReadStatus::ok;
   }
   uint64_t size() const { return size_; }
   uint64_t base() const { return base_; }
   uint64_t end() const { return base_ + length_; }
-  const char* at(uint64_t position) const { return buffer_.get() + (position - base_); }
+  const char* at(uint64_t position) const { return data_ + (position - base_); }
 
-  // Makes the buffer hold [position, position + bytes) (less at the end of
-  // the log). False on a read error.
-  bool cover(uint64_t position, size_t bytes) {
-    uint64_t want_end = std::min(position + bytes, size_);
-    if (position >= base_ && want_end <= end()) return true;
-    size_t back = std::min(lookback_, window_ > bytes ? window_ - bytes : 0);
-    base_ = position > back ? position - back : 0;
-    length_ = 0;
-    if (!file_.seek(base_)) return false;
-    long long got = file_.read(buffer_.get(), static_cast<size_t>(std::min<uint64_t>(window_, size_ - base_)));
-    if (got < 0) return false;
-    length_ = static_cast<size_t>(got);
-    return true;
+  ReadStatus window_at(uint64_t position, TextWindow& window) override {
+    if (position >= size_) return ReadStatus::end;
+    if (!cover(position, 1)) return ReadStatus::error;
+    window = TextWindow{data_, length_, base_};
+    return ReadStatus::ok;
   }
 
-  // True when a character begins at position (inside the buffer): the run
+  // Makes the window hold [position, position + bytes) (less at the end of
+  // the log). Mapped where the window and the slack after it lie inside
+  // the log; the last window is read. False on a read error.
+  bool cover(uint64_t position, size_t bytes) {
+    uint64_t want_end = std::min(position + bytes, size_);
+    if (data_ != nullptr && position >= base_ && want_end <= end()) return true;
+    size_t back = std::min(lookback_, window_ > bytes ? window_ - bytes : 0);
+    base_ = position > back ? position - back : 0;
+    length_ = static_cast<size_t>(std::min<uint64_t>(window_, size_ - base_));
+    if (base_ + length_ + kTextWindowSlack <= size_) {
+      data_ = mapped_.map(base_, length_ + kTextWindowSlack);
+      if (data_ != nullptr) return true;
+    }
+    if (!buffer_) buffer_.reset(new char[window_ + kTextWindowSlack]);
+    data_ = buffer_.get();
+    long long got = file_.seek(base_) ? file_.read(buffer_.get(), length_) : -1;
+    length_ = got < 0 ? 0 : static_cast<size_t>(got);
+    return got >= 0;
+  }
+
+  // True when a character begins at position (inside the window): the run
   // of lead-range bytes before it is even. A run that reaches back past the
-  // buffer is followed in the file.
+  // window is followed in the file.
   bool starts_character(uint64_t position) {
     const char* p = at(position);
-    const char* first = buffer_.get();
     size_t run = 0;
-    while (p - run > first && is_lead_byte(static_cast<unsigned char>(*(p - run - 1)))) ++run;
-    if (p - run > first || base_ == 0) return run % 2 == 0;
+    while (p - run > data_ && is_lead_byte(static_cast<unsigned char>(*(p - run - 1)))) ++run;
+    if (p - run > data_ || base_ == 0) return run % 2 == 0;
     return run_before_is_even(base_, run);
   }
 
@@ -91,8 +95,10 @@ class LogWindow : public TextFeed {
   size_t window_;
   size_t lookback_;
   BinaryFile file_;
+  MappedWindow mapped_;
   uint64_t size_ = 0;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffer_;  // the last window, which no slack follows in the log
+  const char* data_ = nullptr;      // the window's first byte
   uint64_t base_ = 0;
   size_t length_ = 0;
 };
@@ -128,18 +134,19 @@ uint64_t find_in_log(LogWindow& window, const TextFinder& finder, uint64_t from,
 // index cannot be read.
 template <typename RecordRead>
 bool for_each_raw_record(const std::string& index_path, RecordRead record_read) {
-  constexpr size_t kRecordsPerRead = 4096;  // about 1 MiB
-  BinaryFile index;
-  if (!index.open(index_path, OpenMode::read)) return false;
-  std::unique_ptr<unsigned char[]> buffer(new unsigned char[kRecordsPerRead * kRecordSize]);
-  uint32_t i = 0;
-  for (;;) {
-    long long got = index.read(buffer.get(), kRecordsPerRead * kRecordSize);
-    if (got < 0) return false;
-    const size_t records = static_cast<size_t>(got) / kRecordSize;
-    for (size_t k = 0; k < records; ++k) record_read(i++, buffer.get() + k * kRecordSize);
-    if (records < kRecordsPerRead) return true;
+  constexpr size_t kRecordsPerMap = 16384;  // about 4 MiB
+  MappedWindow index;
+  if (!index.open(index_path)) return false;
+  const uint64_t records = index.size() / kRecordSize;
+  for (uint64_t first = 0; first < records; first += kRecordsPerMap) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(kRecordsPerMap, records - first));
+    const char* bytes = index.map(first * kRecordSize, count * kRecordSize);
+    if (bytes == nullptr) return false;
+    for (size_t k = 0; k < count; ++k) {
+      record_read(static_cast<uint32_t>(first + k), reinterpret_cast<const unsigned char*>(bytes) + k * kRecordSize);
+    }
   }
+  return true;
 }
 
 // The number of whole records in the index; false when it cannot be opened.
@@ -205,7 +212,10 @@ bool find_text_entries(const std::string& log_path, const std::vector<uint32_t>&
     while (r + 1 < starts.size() && starts[r + 1] <= hit) ++r;
     const uint64_t next_entry = r + 1 < starts.size() ? starts[r + 1] : kNone;
     text.read_through(&w);  // what the reader held of the window may have moved
-    const uint64_t r_end = std::min(entry_text_end(text, starts[r]), std::min(next_entry, w.size()));
+    // With one term, that the text reaches past the hit is enough to know;
+    // other terms are searched in the whole text.
+    const uint64_t enough = finders.size() == 1 ? hit + scanned.size() : UINT64_MAX;
+    const uint64_t r_end = std::min(entry_text_end(text, starts[r], enough), std::min(next_entry, w.size()));
     if (hit + scanned.size() <= r_end) {
       bool all = true;
       for (size_t f = 1; f < finders.size() && all; ++f) all = find_in_log(w, finders[f], starts[r], r_end) != kNone;
