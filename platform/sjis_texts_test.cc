@@ -101,6 +101,7 @@ TEST(SjisTexts, MatchTheirReadableForms) {
       {sjis::kHelpOpenEntry, "カーソルの記事を表示"},
       {sjis::kHelpQuit, "ZEVを終了"},
       {sjis::kHelpThisHelp, "このヘルプ"},
+      {sjis::kHelpSuspend, "一時停止してシェルへ（fgで戻る）"},
       {sjis::kHelpViewerNextPage, "次の頁へ（最後の頁からは一覧へ）"},
       {sjis::kHelpNextEntry, "次の記事へ"},
       {sjis::kHelpPreviousEntry, "前の記事へ"},

@@ -106,7 +106,8 @@ int TerminalConsole::ambiguous_width(int requested) {
 Key TerminalConsole::read_key() {
   flush();
   if (is_tty_ && !raw_mode_active()) enter_raw_mode(false);
-  const Key key = keys_.next_key();
+  Key key = keys_.next_key();
+  if (is_tty_ && stop_for_suspend_key(key)) key = kKeyRedraw;
   if (key == kKeyRedraw) answer_terminal_events();
   return key;
 }

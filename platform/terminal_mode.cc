@@ -130,4 +130,18 @@ void resume_terminal() {
   if (g_alternate) write_sequence(kEnterAlternate);
 }
 
+bool stop_for_suspend_key(int key) {
+  if (!g_saved || (g_user_mode.c_lflag & ISIG) == 0) return false;
+  const cc_t suspend = g_user_mode.c_cc[VSUSP];
+  if (suspend == _POSIX_VDISABLE || key != suspend) return false;
+  struct sigaction current {};
+  sigaction(SIGTSTP, nullptr, &current);
+  if (current.sa_handler == SIG_IGN) return false;
+  raise(SIGTSTP);
+  // Also when the stop did not happen (a process group without a shell to
+  // continue it discards it), the handler gave the terminal back.
+  resume_terminal();
+  return true;
+}
+
 }  // namespace zev

@@ -42,4 +42,10 @@ void install_stop_handler();
 // use when the program stopped.
 void resume_terminal();
 
+// Raw mode hands the suspend key over as a byte. When key is the suspend
+// key of the user's mode and SIGTSTP is not ignored, stops the program as
+// that key would have (through the SIGTSTP handler) and, once it goes on,
+// takes the terminal back; true then, and the screen is to be drawn again.
+bool stop_for_suspend_key(int key);
+
 }  // namespace zev

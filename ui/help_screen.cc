@@ -36,6 +36,7 @@ constexpr HelpEntry kListKeys[] = {
     {"l", sjis::kHelpLimit},
     {"q  ESC", sjis::kHelpQuit},
     {"?", sjis::kHelpThisHelp},
+    {"Ctrl-Z", sjis::kHelpSuspend},
 };
 
 constexpr HelpEntry kViewerKeys[] = {
@@ -49,6 +50,7 @@ constexpr HelpEntry kViewerKeys[] = {
     {"/", sjis::kHelpViewerSearch},
     {"n", sjis::kHelpViewerNextMatch},
     {"?", sjis::kHelpThisHelp},
+    {"Ctrl-Z", sjis::kHelpSuspend},
 };
 
 // How a search pattern is written, below the keys of both screens.

@@ -16,7 +16,7 @@ inline Key lower_key(Key key) {
 
 // The keys a screen takes, by the names the manual page gives them
 // (letters, digits and "?" as typed; Enter, ESC, Space, Up, Down, Left,
-// Right, PgUp, PgDn, Home, End),
+// Right, PgUp, PgDn, Home, End, Ctrl-Z),
 // separated by spaces, under the screen's heading in the page's KEYS.
 struct ScreenKeys {
   std::string_view screen;
@@ -27,10 +27,11 @@ struct ScreenKeys {
 // screen_keys_test.cc tries every key on each screen and holds this list to
 // what the screen does, and the manual page's test asks for each key in that
 // screen's part of KEYS. Letters stand for both cases: the list's N, which
-// steps back where n steps on, is named by n.
+// steps back where n steps on, is named by n. Ctrl-Z is taken by the
+// terminal console before any screen sees it (it stops the program).
 inline constexpr ScreenKeys kScreenKeys[] = {
-    {"List", "x 2 Down e 8 Up d 6 Right PgDn s 4 Left PgUp Home End Enter 5 / n l q ESC ?"},
-    {"Viewer", "x 2 Down Space PgDn d 6 Right s 4 Left ESC r c p ? b PgUp Home q / n"},
+    {"List", "x 2 Down e 8 Up d 6 Right PgDn s 4 Left PgUp Home End Enter 5 / n l q ESC ? Ctrl-Z"},
+    {"Viewer", "x 2 Down Space PgDn d 6 Right s 4 Left ESC r c p ? b PgUp Home q / n Ctrl-Z"},
     {"Confirmation box", "y n q ESC 4 6 Left Right Enter 5"},
 };
 

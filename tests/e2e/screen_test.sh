@@ -4,7 +4,7 @@
 # the viewer gives the screen a fresh start at the new size gives on the
 # same entry; after q the shell's own screen is back with its prompt at
 # column 1; a stop (SIGTSTP) gives the terminal back and fg takes it again,
-# raw, with the screen drawn and keys acting at once.
+# raw, with the screen drawn and keys acting at once; Ctrl-Z stops it too.
 set -uo pipefail
 : "${ZEV_BIN:?ZEV_BIN must name the zev binary}"
 : "${ZEV_SOURCE_DIR:?ZEV_SOURCE_DIR must name the source tree}"
@@ -169,6 +169,16 @@ e2e_until 5 eval '[ "$(stty -g -F "$tty")" = "$raw" ]' ||
   e2e_fail "job: after fg the terminal is not in raw mode: $(stty -g -F "$tty") vs $raw"
 e2e_keys "$J" x
 e2e_until 3 eval '[ "$(reverse_rows "$J")" = "2 24" ]' || e2e_fail "job: x after fg does not act at once"
+# Ctrl-Z, which raw mode hands over as a byte, stops zev as it stops other
+# full-screen programs; fg brings back the list on the same entry.
+e2e_keys "$J" C-z
+e2e_until 5 eval '[ "$(e2e_capture "$J" | grep -c Stopped)" = 2 ]' || e2e_fail "job: Ctrl-Z does not stop zev"
+e2e_until 5 eval '! alternate_on "$J"' || e2e_fail "job: after Ctrl-Z the alternate screen is still on"
+e2e_check "$(stty -g -F "$tty")" != "$raw" "job: after Ctrl-Z the terminal is still raw"
+e2e_keys "$J" -l 'fg'
+e2e_keys "$J" Enter
+e2e_until 10 status_shows "$J" "$entry_label 2/" || e2e_fail "job: after Ctrl-Z and fg the list is not drawn on entry 2"
+e2e_until 5 eval '[ "$(stty -g -F "$tty")" = "$raw" ]' || e2e_fail "job: after Ctrl-Z and fg the terminal is not raw"
 e2e_keys "$J" q
 # The shell's own screen comes back, the prompt at column 1 below the
 # banner and the scan's lines.
