@@ -134,7 +134,7 @@ uint64_t find_in_log(LogWindow& window, const TextFinder& finder, uint64_t from,
 // index cannot be read.
 template <typename RecordRead>
 bool for_each_raw_record(const std::string& index_path, RecordRead record_read) {
-  constexpr size_t kRecordsPerMap = 16384;  // about 4 MiB
+  constexpr size_t kRecordsPerMap = 4096;  // about 1 MiB mapped at a time
   MappedWindow index;
   if (!index.open(index_path)) return false;
   const uint64_t records = index.size() / kRecordSize;
