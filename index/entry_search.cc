@@ -298,9 +298,18 @@ bool EntrySearch::search(const SearchPattern& pattern, MatchSet& out) {
   }
   const bool fields = pattern.terms.size() > text_terms;
   IndexRecord record;
+  uint32_t previous = kNoMatch;  // log position of the record before
   bool read = for_each_raw_record(index_path_, [&](uint32_t i, const unsigned char* raw) {
     if (i >= out.size()) return;
-    if (text && !text_matched.contains(log_position(raw_offset(raw), record_layout::read_u16(raw + record_layout::kSeq)))) return;
+    if (text) {
+      // Records that follow one another in the log often do in the list too.
+      const uint32_t offset = raw_offset(raw);
+      const uint32_t next = previous + 1;
+      previous = next < starts_.size() && starts_[next] == offset
+                     ? next
+                     : log_position(offset, record_layout::read_u16(raw + record_layout::kSeq));
+      if (!text_matched.contains(previous)) return;
+    }
     if (fields) {
       decode_record(raw, record);
       if (!holds_field_terms(pattern, finders, record)) return;

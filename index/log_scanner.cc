@@ -154,7 +154,7 @@ void skip_body(TextReader& log, int32_t lines, LogChunks* chunks, uint64_t enoug
     skip_display_lines(log, body, lines);
     return;
   }
-  constexpr int32_t kStep = 16;  // display lines between two looks at the position
+  constexpr int32_t kStep = 4;  // display lines between two looks at the position
   while (body.count < lines && log.tell() < enough) {
     const int32_t before = body.count;
     skip_display_lines(log, body, std::min(lines, body.count + kStep));
