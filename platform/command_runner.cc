@@ -50,6 +50,7 @@ CommandResult run_shell_command(const std::string& command_line) {
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
+  sigaddset(&defaults, SIGXFSZ);  // ignored here (fatal_signals.h), not in the editor
   posix_spawnattr_setsigdefault(&attr, &defaults);
   // A signal that ends the program must find the command's pid noted:
   // none is handled between the spawn and the note. The command starts

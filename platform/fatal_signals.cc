@@ -70,6 +70,13 @@ void install_fatal_signal_handlers() {
     if (old.sa_handler == SIG_IGN) continue;
     sigaction(sig, &action, nullptr);
   }
+  // Past the file size limit (ulimit -f) the write fails with EFBIG and is
+  // reported as on a full disk, instead of SIGXFSZ ending the run with the
+  // keyboard raw and the index left. Commands get the default back.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 void set_fatal_signal_screen(int output_fd) { g_screen_fd = output_fd; }

@@ -2,6 +2,8 @@
 // of the run go, a running command gets the signal and is waited for.
 #include "platform/fatal_signals.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +96,26 @@ TEST_F(FatalSignalsTest, ExitRemovesOnlyTheFilesOfEveryEnd) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_TRUE(fs::exists("index"));
   EXPECT_FALSE(fs::exists("copy"));
+}
+
+// Past the file size limit the write fails as on a full disk, and the run
+// goes on to report it; a command started still meets the limit's default
+// (head is ended by SIGXFSZ: 128 + 25).
+TEST_F(FatalSignalsTest, FileSizeLimitFailsTheWriteAndSparesTheRun) {
+  int status = in_child([] {
+    install_fatal_signal_handlers();
+    struct rlimit limit {1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    int fd = ::open("big", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char block[4096] = {};
+    if (::write(fd, block, sizeof block) != 1024) ::_exit(3);
+    if (::write(fd, block, sizeof block) != -1 || errno != EFBIG) ::_exit(4);
+    ::close(fd);
+    CommandResult command = run_shell_command("head -c 4096 /dev/zero > command_big");
+    ::_exit(command.status == 128 + SIGXFSZ ? 0 : 5);
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // The editor must not be left running on the terminal: the shell that does

@@ -118,8 +118,9 @@ run_zev sample.log
 check "$status" = 0 "$case_name: after the first one, status $status"
 
 # --- the tempfile set up badly: refused before anything is written ---
-# reply_case NAME SETUP: r, quote, and a notice instead of the editor; a
-# key back to the viewer, then out. The editor marks that it ran.
+# reply_case NAME SETUP [COMMAND]: r, quote, and a notice instead of the
+# editor; a key back to the viewer, then out. The editor marks that it ran.
+# COMMAND (for bash -c) starts zev in its own way.
 reply_case() {
   new_case "$1"
   printf 'editor=./ed.sh\npadfile=pad.txt\ntempfile=t.txt\n' >"$run/zev.cfg"
@@ -127,7 +128,7 @@ reply_case() {
   chmod +x "$run/ed.sh"
   printf 'my pad\r\n' >"$run/pad.txt"
   (cd "$run" && eval "$2")
-  E2E_CWD="$run" e2e_start "$1" 80 24 ./zev sample.log
+  E2E_CWD="$run" e2e_start "$1" 80 24 bash -c "${3:-exec ./zev sample.log}"
   wait_list "$1"
   e2e_keys "$1" Enter
   sleep 0.3
@@ -149,6 +150,18 @@ reply_case() {
 reply_case tempfile_symlink 'ln -s ../victim t.txt'
 check -L "$run/t.txt" "$case_name: the link was removed"
 reply_case tempfile_is_padfile 'ln pad.txt t.txt'
+# The reply file grows past the file size limit (ulimit -f), the index
+# does not: reported as on a full disk, not ended by SIGXFSZ.
+long_first_entry_log() {
+  printf '=== <1> zev.test, ABC01234(Taro) 26/12/20 10:00, 400\r\n\x95\x57\x91\xe8: long\r\n---\r\n'
+  for i in $(seq 400); do printf 'line %d of the body, long enough\r\n' "$i"; done
+  for n in $(seq 2 25); do
+    printf '=== <%d> zev.test, ABC01234(Taro) 26/12/20 10:00, 1\r\n\x95\x57\x91\xe8: s%d\r\n---\r\nbody\r\n' "$n" "$n"
+  done
+}
+reply_case reply_past_size_limit 'long_first_entry_log >sample.log' 'ulimit -f 10; exec ./zev sample.log'
+check "$(e2e_stty_after "$case_name")" = "$(e2e_stty_before "$case_name")" "$case_name: terminal mode not restored"
+check ! -e "$run/t.txt" "$case_name: the half-made reply file was kept"
 
 # --- SIGTERM: index gone, terminal restored, screen cleared ---
 new_case sigterm
