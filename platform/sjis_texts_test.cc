@@ -29,7 +29,7 @@ TEST(SjisTexts, MatchTheirReadableForms) {
       {sjis::kLogIsIndex, "ログファイルがindexファイルと同じです"},
       {sjis::kThreading, "スレッド作成中..."},
       {sjis::kTempNotRegular, "テンポラリーファイルが通常のファイルではありません"},
-      {sjis::kTempIsPadOrLog, "テンポラリーファイルがPADファイルかログと同じです"},
+      {sjis::kTempIsPadLogOrIndex, "テンポラリーファイルがPADファイルかログかindexファイルと同じです"},
       {sjis::kTempInUse, "テンポラリーファイルは別のZEVが使用中です"},
       {sjis::kTempWriteFailed, "テンポラリーファイルに書込めません"},
       {sjis::kEditorNotRun, "エディタを起動できません"},

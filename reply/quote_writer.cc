@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "config/get_config.h"
+#include "index/index_file.h"
 #include "index/log_line.h"
 #include "platform/binary_file.h"
 #include "platform/file_identity.h"
@@ -38,6 +39,8 @@ ClaimOutcome claim_reply_file(ClaimedFile& reply, const std::string& path, const
   FileIdentity id;
   if (identity_of_path(get_config(settings, ConfigItem::padfile), id)) others.push_back(id);
   if (log.identity(id)) others.push_back(id);
+  // This run's index: replaced by the reply, the list would read the text.
+  if (identity_of_path(kIndexFileName, id)) others.push_back(id);
   const ClaimOutcome outcome = reply.claim(path, others);
   // A PADFILE not made yet, named by the same path: the text would be
   // appended to itself.

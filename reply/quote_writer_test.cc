@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "index/index_file.h"
 #include "platform/file_size_limit_for_test.h"
 #include "platform/temp_dir_for_test.h"
 
@@ -98,6 +99,23 @@ TEST_F(QuoteWriterTest, ReplyFileIsNeverThePadfileOrTheLog) {
   ClaimedFile file;
   EXPECT_EQ(claim_reply_file(file, pad(), settings_, log_), ClaimOutcome::same_as_other);
   EXPECT_FALSE(fs::exists(pad()));
+}
+
+// The tempfile setting naming this run's index, which the list and the
+// viewer go on reading by its name.
+TEST_F(QuoteWriterTest, ReplyFileIsNeverTheIndex) {
+  struct InDir {
+    fs::path old = fs::current_path();
+    explicit InDir(const fs::path& dir) { fs::current_path(dir); }
+    ~InDir() { fs::current_path(old); }
+  } in_dir(dir_);
+  write_file(kIndexFileName, "records");
+  fs::create_hard_link(kIndexFileName, reply());
+  for (const std::string& path : {std::string(kIndexFileName), (dir_ / kIndexFileName).string(), reply()}) {
+    ClaimedFile file;
+    EXPECT_EQ(claim_reply_file(file, path, settings_, log_), ClaimOutcome::same_as_other) << path;
+  }
+  EXPECT_EQ(read_file(kIndexFileName), "records");
 }
 
 TEST_F(QuoteWriterTest, PadfileGetsTheEditedTextBetweenTheModesTemplates) {

@@ -86,7 +86,7 @@ std::vector<std::string> claim_refusal(ClaimOutcome outcome, const std::string& 
   switch (outcome) {
     case ClaimOutcome::claimed: return {};
     case ClaimOutcome::not_regular: return {std::string(sjis::kTempNotRegular), path};
-    case ClaimOutcome::same_as_other: return {std::string(sjis::kTempIsPadOrLog), path};
+    case ClaimOutcome::same_as_other: return {std::string(sjis::kTempIsPadLogOrIndex), path};
     case ClaimOutcome::in_use: return {std::string(sjis::kTempInUse), path};
     case ClaimOutcome::failed: break;
   }

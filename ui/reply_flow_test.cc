@@ -227,8 +227,8 @@ TEST_F(ReplyFlowTest, TempfileThatIsNoFileOfItsOwnIsRefused) {
   } cases[] = {
       {"a symlink", [&] { fs::create_symlink(victim, temp()); }, sjis::kTempNotRegular},
       {"a pipe", [&] { ASSERT_EQ(0, ::mkfifo(temp().c_str(), 0600)); }, sjis::kTempNotRegular},
-      {"the PADFILE", [&] { fs::create_hard_link(pad(), temp()); }, sjis::kTempIsPadOrLog},
-      {"the log", [&] { fs::create_hard_link(dir_ / "log.txt", temp()); }, sjis::kTempIsPadOrLog},
+      {"the PADFILE", [&] { fs::create_hard_link(pad(), temp()); }, sjis::kTempIsPadLogOrIndex},
+      {"the log", [&] { fs::create_hard_link(dir_ / "log.txt", temp()); }, sjis::kTempIsPadLogOrIndex},
   };
   for (const auto& c : cases) {
     fs::remove(temp());

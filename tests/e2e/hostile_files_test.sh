@@ -150,6 +150,8 @@ reply_case() {
 reply_case tempfile_symlink 'ln -s ../victim t.txt'
 check -L "$run/t.txt" "$case_name: the link was removed"
 reply_case tempfile_is_padfile 'ln pad.txt t.txt'
+# The index, which the list goes on reading, is no reply file either.
+reply_case tempfile_is_index 'sed -i s/t.txt/zev_temp.idx/ zev.cfg'
 # The reply file grows past the file size limit (ulimit -f), the index
 # does not: reported as on a full disk, not ended by SIGXFSZ.
 long_first_entry_log() {
