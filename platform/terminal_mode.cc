@@ -47,6 +47,9 @@ termios raw_mode() {
 
 // Only async-signal-safe calls: write, tcsetattr, sigaction, sigprocmask,
 // raise. The stop happens inside raise; the rest runs after the continue.
+// A process group that no shell could continue has its stop discarded
+// (ZEV run straight from a terminal emulator or tmux): the program then goes
+// on at once, and the continue raised here takes the terminal back for it.
 void stop_for_user(int sig) {
   const int saved_errno = errno;
   if (g_raw || g_alternate) put_back_user_terminal();
@@ -61,6 +64,7 @@ void stop_for_user(int sig) {
   sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
   raise(sig);
   sigaction(sig, &mine, nullptr);
+  raise(SIGCONT);  // after a real stop it is pending already, and comes once
   errno = saved_errno;
 }
 
@@ -137,10 +141,7 @@ bool stop_for_suspend_key(int key) {
   struct sigaction current {};
   sigaction(SIGTSTP, nullptr, &current);
   if (current.sa_handler == SIG_IGN) return false;
-  raise(SIGTSTP);
-  // Also when the stop did not happen (a process group without a shell to
-  // continue it discards it), the handler gave the terminal back.
-  resume_terminal();
+  raise(SIGTSTP);  // the handler's continue takes the terminal back
   return true;
 }
 

@@ -34,7 +34,8 @@ void leave_alternate_screen();
 bool alternate_screen_active();
 
 // SIGTSTP puts the user's mode and screen back and stops the program as
-// the signal would have; after the continue, resume_terminal takes them
+// the signal would have; then it raises SIGCONT, also when the system
+// discarded the stop, and after that continue resume_terminal takes them
 // again. A SIGTSTP the shell ignores stays ignored.
 void install_stop_handler();
 
@@ -44,8 +45,8 @@ void resume_terminal();
 
 // Raw mode hands the suspend key over as a byte. When key is the suspend
 // key of the user's mode and SIGTSTP is not ignored, stops the program as
-// that key would have (through the SIGTSTP handler) and, once it goes on,
-// takes the terminal back; true then, and the screen is to be drawn again.
+// that key would have (through the SIGTSTP handler); true then, and the
+// screen is to be drawn again once the continue took the terminal back.
 bool stop_for_suspend_key(int key);
 
 }  // namespace zev

@@ -142,6 +142,27 @@ quit old
 quit fresh
 stop_on_failure
 
+# ---- a stop that no shell can continue ----
+# zev's process group here has no shell to continue it (the pane runs a
+# script), so the system discards the stop: zev goes on at once, raw, on
+# its own screen, drawn again.
+O=orphan
+start "$O" 80 24
+e2e_until 10 status_shows "$O" "$entry_label 1/" || { e2e_fail "orphan: zev not started"; e2e_finish; }
+otty=$(e2e_tmux display-message -p -t "$O" '#{pane_tty}')
+oraw=$(stty -g -F "$otty")
+opid=$(e2e_pid "$O")
+kill -TSTP "$opid"
+sleep 0.3
+e2e_check "$(ps -o stat= -p "$opid" | cut -c1)" != T "orphan: zev stopped"
+e2e_until 5 alternate_on "$O" || e2e_fail "orphan: the alternate screen is not back"
+e2e_until 5 eval '[ "$(stty -g -F "$otty")" = "$oraw" ]' || e2e_fail "orphan: the terminal is not raw again"
+e2e_until 5 status_shows "$O" "$entry_label 1/" || e2e_fail "orphan: the list is not drawn again"
+e2e_keys "$O" x
+e2e_until 3 status_shows "$O" "$entry_label 2/" || e2e_fail "orphan: x does not act at once"
+quit "$O"
+stop_on_failure
+
 # ---- a job in an interactive shell: stop, fg, quit ----
 J=job
 prompt='PROMPT> '
