@@ -20,6 +20,7 @@ std::string scan_failure_message(ScanOutcome outcome) {
     case ScanOutcome::log_not_found: return std::string(sjis::kLogNotFound) + "\n";
     case ScanOutcome::log_too_large: return std::string(sjis::kLogTooLarge) + "\n";
     case ScanOutcome::index_not_created: return std::string(sjis::kIndexOpenFailed) + "\n";
+    case ScanOutcome::index_not_written: return std::string(sjis::kIndexWriteFailed) + "\n";
     case ScanOutcome::directory_in_use: return std::string(sjis::kDirectoryInUse) + "\n";
     case ScanOutcome::log_is_index: return std::string(sjis::kLogIsIndex) + "\n";
     case ScanOutcome::no_entries: return std::string(sjis::kNoArticles) + "\n";

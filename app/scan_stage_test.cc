@@ -46,7 +46,7 @@ TEST_F(ScanStage, FatalOutcomesPrintTheirMessageAndEndTheProgram) {
   }
 }
 
-TEST_F(ScanStage, CompleteAndStoppedScansReturn) {
+TEST_F(ScanStage, CompleteScanReturnsAndAFullDiskEndsTheRun) {
   std::string article = "=== <1> c, i(h) , 0" + std::string(sjis::kLinesMark) + "\n---\n";
   testing::write_file("one.log", article + article);
   ScriptedConsole console;
@@ -54,15 +54,19 @@ TEST_F(ScanStage, CompleteAndStoppedScansReturn) {
   EXPECT_EQ(console.output, kScanning + "\n");
   EXPECT_EQ(bounds.last_page, 1u);
 
-  console.output.clear();
-  testing::FileSizeLimit limit(100);  // the index cannot take a record
-  EXPECT_EQ(run_scan_stage("one.log", 1, bounds, console), 2);
-  EXPECT_EQ(console.output, kScanning + "\n");
+  StderrConsole out;
+  EXPECT_EXIT(
+      {
+        testing::FileSizeLimit limit(100);  // the index cannot take a record
+        run_scan_stage("one.log", 1, bounds, out);
+      },
+      ::testing::ExitedWithCode(1), ::testing::Eq(kScanning + "\n" + std::string(sjis::kIndexWriteFailed) + "\n"));
 }
 
 TEST(ScanFailureMessage, EachFatalOutcomeHasItsMessage) {
   EXPECT_EQ(scan_failure_message(ScanOutcome::log_not_found), std::string(sjis::kLogNotFound) + "\n");
   EXPECT_EQ(scan_failure_message(ScanOutcome::index_not_created), std::string(sjis::kIndexOpenFailed) + "\n");
+  EXPECT_EQ(scan_failure_message(ScanOutcome::index_not_written), std::string(sjis::kIndexWriteFailed) + "\n");
   EXPECT_EQ(scan_failure_message(ScanOutcome::directory_in_use), std::string(sjis::kDirectoryInUse) + "\n");
   EXPECT_EQ(scan_failure_message(ScanOutcome::log_is_index), std::string(sjis::kLogIsIndex) + "\n");
   EXPECT_EQ(scan_failure_message(ScanOutcome::log_too_large), std::string(sjis::kLogTooLarge) + "\n");

@@ -261,7 +261,9 @@ ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bo
   scan.chunks.stop();
   scan.log.close();
   const bool written = scan.index_out.finish();
-  if (!scan.index.close() || !written || !finished) return ScanOutcome::stopped;
+  // A list with records missing is no use: the disk is full, not the log cut.
+  if (!scan.index.close() || !written) return ScanOutcome::index_not_written;
+  if (!finished) return ScanOutcome::stopped;
   if (scan.count == 0) return ScanOutcome::no_entries;
 
   // A vsize of 0 never comes from the settings; guard the division anyway.

@@ -29,7 +29,8 @@ uint64_t entry_text_end(TextReader& log, uint64_t offset, uint64_t enough = UINT
 // How a scan ended.
 enum class ScanOutcome {
   complete,           // index complete, bounds set
-  stopped,            // a read error in the log (or a failed write of the index) stopped it
+  stopped,            // a read error in the log stopped it
+  index_not_written,  // zev_temp.idx did not take every record (a full disk)
   log_not_found,      // the log cannot be opened for reading; nothing created
   log_too_large,      // the log is beyond 32-bit positions; nothing created
   index_not_created,  // zev_temp.idx cannot be created

@@ -337,13 +337,13 @@ TEST_F(LogScannerTest, LogBeyondFourGibIsRefusedBeforeAnythingIsCreated) {
   EXPECT_EQ(listener.calls, "");
 }
 
-TEST_F(LogScannerTest, FailedIndexWriteStopsTheScan) {
+TEST_F(LogScannerTest, FailedIndexWriteIsNoStoppedScan) {
   ScanOutcome outcome;
   {
     testing::FileSizeLimit limit(100);  // less than a record
     outcome = scan(header(1, "0" + kGyou) + "---\n");
   }
-  EXPECT_EQ(outcome, ScanOutcome::stopped);
+  EXPECT_EQ(outcome, ScanOutcome::index_not_written);
   EXPECT_EQ(bounds.last_index, 0u);
 }
 

@@ -22,6 +22,7 @@ TEST(SjisTexts, MatchTheirReadableForms) {
       {sjis::kBanner, "ASAHI-NET only LOG-Viewer 'ZEV' Ver0.21"},
       {sjis::kLogNotFound, "ログファイルがみつかりません"},
       {sjis::kIndexOpenFailed, "indexファイルがオープンできません"},
+      {sjis::kIndexWriteFailed, "indexファイルに書込めません"},
       {sjis::kScanning, "ログファイルを解析中です...."},
       {sjis::kNoArticles, "このログにはASAHIネットのアーティクルは含まれていません"},
       {sjis::kLogTooLarge, "ログファイルが大きすぎます（4GiBまで）"},

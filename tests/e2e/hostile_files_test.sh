@@ -13,6 +13,7 @@ unset VISUAL EDITOR
 banner="ASAHI-NET only LOG-Viewer 'ZEV' Ver0.21"
 scanning=$'\x83\x8d\x83\x4f\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xf0\x89\xf0\x90\xcd\x92\x86\x82\xc5\x82\xb7....'
 in_use=$'\x95\xca\x82\xccZEV\x82\xaa\x82\xb1\x82\xcc\x83\x66\x83\x42\x83\x8c\x83\x4e\x83\x67\x83\x8a\x82\xf0\x8e\x67\x97\x70\x92\x86\x82\xc5\x82\xb7'
+index_not_written=$'index\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc9\x8f\x91\x8d\x9e\x82\xdf\x82\xdc\x82\xb9\x82\xf1'
 log_is_index=$'\x83\x8d\x83\x4f\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaaindex\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc6\x93\xaf\x82\xb6\x82\xc5\x82\xb7'
 
 "$ZEV_LOGGEN" --seed 3 --entries 40 -o "$E2E_DIR/sample.log" || { echo "zev-loggen failed" >&2; exit 1; }
@@ -88,6 +89,14 @@ run_zev zev_temp.idx
 check "$status" = 1 "$case_name: status $status"
 expect_message "$log_is_index"
 cmp -s "$run/zev_temp.idx" "$run/sample.log" || e2e_fail "$case_name: the log was changed"
+
+# --- the index cannot take every record (ulimit -f, as on a full disk) ---
+new_case index_past_size_limit
+status=0
+(cd "$run" && ulimit -f 4 && LANG=C LC_ALL=C timeout 20 ./zev sample.log) </dev/null >"$run/out" 2>&1 || status=$?
+check "$status" = 1 "$case_name: status $status"
+printf '%s\n' "$banner" "$scanning" "$index_not_written" >"$run/expected"
+cmp -s "$run/out" "$run/expected" || e2e_fail "$case_name: output $(od -c "$run/out" | head -3)"
 
 # --- a second ZEV in the same directory ---
 new_case second
