@@ -1,5 +1,6 @@
 // Times the thread builder on a million-record index beside a plain copy of
-// the same file, and beside the plain reference on 50,000 records. Prints
+// the same file (with the keys read by the builder, and handed to it as the
+// scan hands them), and beside the plain reference on 50,000 records. Prints
 // figures; asserts nothing. Run from a scratch directory: it writes there.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include "index/index_file.h"
 #include "thread/reference_threads_for_test.h"
 #include "thread/thread_builder.h"
+#include "thread/thread_keys.h"
 
 namespace zev {
 namespace {
@@ -113,15 +115,30 @@ void report(const char* what, std::vector<Run> runs) {
 void time_million(int repeats, Threads threads, const char* shape) {
   const double replies = make_index("bench.idx", 1000000, 1, threads);
   std::printf("-- 1,000,000 records, %s, %.0f %% replies\n", shape, replies);
-  std::vector<Run> copies, threaded;
+  std::vector<Run> copies, threaded, with_keys;
   for (int i = 0; i < repeats; ++i) {
     std::remove("copy.idx");  // cp writes a new file, as the builder does
     copies.push_back(run_in_child([] { return std::system("cp bench.idx copy.idx") == 0; }));
     copy_file("bench.idx", "zev_temp.idx");
     threaded.push_back(run_in_child([] { return thread_index_file("zev_temp.idx", "tree.idx"); }));
   }
+  // The program's keys come from the scan as it writes the records; here
+  // they are read before the clock starts (after the runs above, so that
+  // only these children hold them, as the program does).
+  ThreadKeys scan_keys;
+  {
+    BinaryFile index;
+    if (!index.open("bench.idx", OpenMode::read) || !read_thread_keys(index, 1000000, scan_keys)) std::exit(2);
+  }
+  for (int i = 0; i < repeats; ++i) {
+    copy_file("bench.idx", "zev_temp.idx");
+    // The child's copy of the keys is its own to give away.
+    with_keys.push_back(run_in_child(
+        [&scan_keys] { return thread_index_file("zev_temp.idx", "tree.idx", CopyPlan{}, nullptr, &scan_keys); }));
+  }
   report("cp of the 1,000,000-record index", copies);
   report("threading 1,000,000 records", threaded);
+  report("  with the keys from the scan", with_keys);
 }
 
 void time_fifty_thousand(int repeats) {
