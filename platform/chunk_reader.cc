@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
 namespace zev {
 
@@ -66,8 +67,13 @@ bool ChunkReader::start(const TextReader& file, const Plan& plan, Work work) {
   held_.clear();
   next_claim_ = next_handout_ = 0;
   stopping_ = false;
-  for (unsigned i = 0; i < std::min<uint64_t>(workers, chunk_count_); ++i) workers_.emplace_back([this] { run_worker(); });
-  return true;
+  // Fewer workers than planned (the system may refuse threads) still read
+  // every chunk; none at all reads the file directly.
+  try {
+    for (unsigned i = 0; i < std::min<uint64_t>(workers, chunk_count_); ++i) workers_.emplace_back([this] { run_worker(); });
+  } catch (const std::system_error&) {
+  }
+  return chunk_count_ == 0 || !workers_.empty();
 }
 
 void ChunkReader::stop() {

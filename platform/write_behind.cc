@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include "platform/chunk_reader.h"
 
@@ -40,7 +41,12 @@ bool WriteBehind::hand_over() {
   if (!behind_) return write_now();
   if (!thread_.joinable()) {
     writing_.reset(new char[capacity_]);
-    thread_ = std::thread([this] { run(); });
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      behind_ = false;  // the system refuses a thread: the caller writes
+      return write_now();
+    }
   }
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return pending_ == 0; });

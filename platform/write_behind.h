@@ -51,7 +51,7 @@ class WriteBehind {
   size_t pending_ = 0;  // bytes of writing_ the thread has yet to write
   std::atomic<bool> failed_{false};  // read without the lock by every write
   bool stopping_ = false;
-  const bool behind_;   // a thread of its own writes
+  bool behind_;         // a thread of its own writes
   std::thread thread_;  // started with the first full buffer
 };
 

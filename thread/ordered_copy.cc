@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -92,7 +93,11 @@ bool copy_in_order(BinaryFile& index, BinaryFile& tree, ThreadOrder order, const
   const unsigned wanted = plan.workers != 0 ? plan.workers : std::min(usable_cpu_count(), kMostWorkers);
   const unsigned workers = std::min<unsigned>(wanted, c.windows);
   std::vector<std::thread> threads;
-  for (unsigned i = 1; i < workers; ++i) threads.emplace_back([&c] { run_worker(c, nullptr); });
+  // The calling thread works too, so a refused thread only makes it slower.
+  try {
+    for (unsigned i = 1; i < workers; ++i) threads.emplace_back([&c] { run_worker(c, nullptr); });
+  } catch (const std::system_error&) {
+  }
   run_worker(c, copied);
   for (std::thread& t : threads) t.join();
   if (c.failed.load()) return false;
