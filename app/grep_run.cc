@@ -17,6 +17,7 @@
 #include "platform/sjis_texts.h"
 #include "thread/thread_builder.h"
 #include "ui/list_browser.h"
+#include "ui/list_search.h"
 #include "ui/typed_pattern.h"
 
 namespace zev {
@@ -81,7 +82,8 @@ int search_index(const std::string& log_path, const CommandLine& command_line, c
 
   EntrySearch search(log_path, kIndexFileName);
   MatchSet matches;
-  if (!search.search(pattern, matches)) return fail(sjis::kLogNotFound);
+  SearchOutcome searched = search.search(pattern, matches);
+  if (searched != SearchOutcome::done) return fail(search_failure_message(searched));
   if (!print_matches(matches)) return kGrepError;
   return matches.count() > 0 ? kGrepMatched : kGrepNoMatch;
 }

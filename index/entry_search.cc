@@ -8,7 +8,7 @@
 #include "index/log_scanner.h"
 #include "index/text_finder.h"
 #include "platform/binary_file.h"
-#include "platform/mapped_window.h"
+#include "platform/file_window.h"
 #include "platform/ascii_case.h"
 #include "platform/shift_jis.h"
 #include "platform/text_file.h"
@@ -22,20 +22,22 @@ constexpr uint64_t kNone = UINT64_MAX;
 // A buffer over the raw bytes of the log. The bytes just before the search
 // position are kept in it, so that a character boundary is nearly always
 // decided without another read. The reading of an entry's text goes
-// through it too (as a TextFeed), so that the log is read once.
+// through it too (as a TextFeed), so that the log is read once. A failed
+// read stays failed: the pass stops and reports it.
 class LogWindow : public TextFeed {
  public:
   explicit LogWindow(LogWindowSizes sizes)
       : window_(std::max<size_t>(sizes.window, 2)), lookback_(std::min(sizes.lookback, window_ / 2)) {}
   bool open(const std::string& path) {
-    if (!file_.open(path, OpenMode::read) || !mapped_.open(path)) return false;
-    size_ = file_.size();
+    if (!file_.open(path, OpenMode::read) || !read_.open(path)) return false;
+    size_ = read_.size();
     return true;
   }
   uint64_t size() const { return size_; }
   uint64_t base() const { return base_; }
   uint64_t end() const { return base_ + length_; }
   const char* at(uint64_t position) const { return data_ + (position - base_); }
+  WindowFailure failure() const { return failure_; }
 
   ReadStatus window_at(uint64_t position, TextWindow& window) override {
     if (position >= size_) return ReadStatus::end;
@@ -45,23 +47,19 @@ class LogWindow : public TextFeed {
   }
 
   // Makes the window hold [position, position + bytes) (less at the end of
-  // the log). Mapped where the window and the slack after it lie inside
-  // the log; the last window is read. False on a read error.
+  // the log). False on a read error, or when the log has become shorter.
   bool cover(uint64_t position, size_t bytes) {
+    if (failure_ != WindowFailure::none) return false;
     uint64_t want_end = std::min(position + bytes, size_);
     if (data_ != nullptr && position >= base_ && want_end <= end()) return true;
     size_t back = std::min(lookback_, window_ > bytes ? window_ - bytes : 0);
     base_ = position > back ? position - back : 0;
     length_ = static_cast<size_t>(std::min<uint64_t>(window_, size_ - base_));
-    if (base_ + length_ + kTextWindowSlack <= size_) {
-      data_ = mapped_.map(base_, length_ + kTextWindowSlack);
-      if (data_ != nullptr) return true;
-    }
-    if (!buffer_) buffer_.reset(new char[window_ + kTextWindowSlack]);
-    data_ = buffer_.get();
-    long long got = file_.seek(base_) ? file_.read(buffer_.get(), length_) : -1;
-    length_ = got < 0 ? 0 : static_cast<size_t>(got);
-    return got >= 0;
+    data_ = read_.read(base_, length_, kTextWindowSlack);
+    if (data_ != nullptr) return true;
+    failure_ = read_.failure();
+    length_ = 0;
+    return false;
   }
 
   // True when a character begins at position (inside the window): the run
@@ -83,7 +81,10 @@ class LogWindow : public TextFeed {
     while (position > 0) {
       size_t n = static_cast<size_t>(std::min<uint64_t>(sizeof block, position));
       position -= n;
-      if (!file_.seek(position) || !file_.read_exact(block, n)) return run % 2 == 0;
+      if (!file_.read_exact_at(position, block, n)) {
+        failure_ = file_.size() < position + n ? WindowFailure::file_shrank : WindowFailure::read_error;
+        return false;
+      }
       for (size_t i = n; i > 0; --i) {
         if (!is_lead_byte(static_cast<unsigned char>(block[i - 1]))) return run % 2 == 0;
         ++run;
@@ -94,14 +95,18 @@ class LogWindow : public TextFeed {
 
   size_t window_;
   size_t lookback_;
-  BinaryFile file_;
-  MappedWindow mapped_;
+  BinaryFile file_;  // for the rare boundary that needs bytes before the window
+  FileWindow read_;
   uint64_t size_ = 0;
-  std::unique_ptr<char[]> buffer_;  // the last window, which no slack follows in the log
-  const char* data_ = nullptr;      // the window's first byte
+  const char* data_ = nullptr;  // the window's first byte
   uint64_t base_ = 0;
   size_t length_ = 0;
+  WindowFailure failure_ = WindowFailure::none;
 };
+
+SearchOutcome log_failure(WindowFailure failure) {
+  return failure == WindowFailure::file_shrank ? SearchOutcome::log_shortened : SearchOutcome::log_unreadable;
+}
 
 // The first position in [from, to) where finder matches and a character
 // begins, the whole match inside [from, to); kNone when there is none (or
@@ -134,13 +139,13 @@ uint64_t find_in_log(LogWindow& window, const TextFinder& finder, uint64_t from,
 // index cannot be read.
 template <typename RecordRead>
 bool for_each_raw_record(const std::string& index_path, RecordRead record_read) {
-  constexpr size_t kRecordsPerMap = 4096;  // about 1 MiB mapped at a time
-  MappedWindow index;
+  constexpr size_t kRecordsPerMap = 4096;  // about 1 MiB read at a time
+  FileWindow index;
   if (!index.open(index_path)) return false;
   const uint64_t records = index.size() / kRecordSize;
   for (uint64_t first = 0; first < records; first += kRecordsPerMap) {
     const size_t count = static_cast<size_t>(std::min<uint64_t>(kRecordsPerMap, records - first));
-    const char* bytes = index.map(first * kRecordSize, count * kRecordSize);
+    const char* bytes = index.read(first * kRecordSize, count * kRecordSize);
     if (bytes == nullptr) return false;
     for (size_t k = 0; k < count; ++k) {
       record_read(static_cast<uint32_t>(first + k), reinterpret_cast<const unsigned char*>(bytes) + k * kRecordSize);
@@ -193,16 +198,19 @@ size_t scanned_term(const SearchPattern& pattern) {
 
 }  // namespace
 
-bool find_text_entries(const std::string& log_path, const std::vector<uint32_t>& starts,
-                       const std::vector<TextFinder>& finders, MatchSet& matched, LogWindowSizes sizes) {
+SearchOutcome find_text_entries(const std::string& log_path, const std::vector<uint32_t>& starts,
+                                const std::vector<TextFinder>& finders, MatchSet& matched, LogWindowSizes sizes) {
   matched = MatchSet(static_cast<uint32_t>(starts.size()));
   if (starts.empty() || finders.empty()) {
     matched.finish();
-    return true;
+    return SearchOutcome::done;
   }
   LogWindow w(sizes);
   TextReader text;
-  if (!w.open(log_path) || !text.open(log_path)) return false;
+  if (!w.open(log_path) || !text.open(log_path)) return SearchOutcome::log_not_found;
+  // An entry that begins past the end: the log was cut short since it was
+  // indexed (rotated or truncated), and its index no longer describes it.
+  if (starts.back() >= w.size()) return SearchOutcome::log_shortened;
   const TextFinder& scanned = finders.front();
   size_t r = 0;  // the entry that holds the hit
   uint64_t pos = starts.front();
@@ -216,6 +224,7 @@ bool find_text_entries(const std::string& log_path, const std::vector<uint32_t>&
     // other terms are searched in the whole text.
     const uint64_t enough = finders.size() == 1 ? hit + scanned.size() : UINT64_MAX;
     const uint64_t r_end = std::min(entry_text_end(text, starts[r], enough), std::min(next_entry, w.size()));
+    if (w.failure() != WindowFailure::none) break;
     if (hit + scanned.size() <= r_end) {
       bool all = true;
       for (size_t f = 1; f < finders.size() && all; ++f) all = find_in_log(w, finders[f], starts[r], r_end) != kNone;
@@ -226,8 +235,9 @@ bool find_text_entries(const std::string& log_path, const std::vector<uint32_t>&
     if (next_entry == kNone) break;
     pos = next_entry;
   }
+  if (w.failure() != WindowFailure::none) return log_failure(w.failure());
   matched.finish();
-  return true;
+  return SearchOutcome::done;
 }
 
 EntrySearch::EntrySearch(std::string log_path, std::string index_path)
@@ -270,7 +280,7 @@ uint32_t EntrySearch::log_position(uint32_t offset, uint16_t seq) const {
   return it != starts_.end() && *it == offset ? static_cast<uint32_t>(it - starts_.begin()) : kNoMatch;
 }
 
-bool EntrySearch::search(const SearchPattern& pattern, MatchSet& out) {
+SearchOutcome EntrySearch::search(const SearchPattern& pattern, MatchSet& out) {
   std::vector<TextFinder> finders;
   for (const SearchTerm& t : pattern.terms) finders.emplace_back(t.bytes);
 
@@ -279,22 +289,23 @@ bool EntrySearch::search(const SearchPattern& pattern, MatchSet& out) {
   for (const SearchTerm& t : pattern.terms) text_terms += t.kind == TermKind::text ? 1 : 0;
   const bool text = text_terms > 0;
   if (text) {
-    if (!load_entry_starts()) return false;
+    if (!load_entry_starts()) return SearchOutcome::index_unreadable;
     std::vector<TextFinder> text_finders;
     size_t first = scanned_term(pattern);
     text_finders.push_back(finders[first]);
     for (size_t t = 0; t < pattern.terms.size(); ++t) {
       if (t != first && pattern.terms[t].kind == TermKind::text) text_finders.push_back(finders[t]);
     }
-    if (!find_text_entries(log_path_, starts_, text_finders, text_matched)) return false;
+    SearchOutcome outcome = find_text_entries(log_path_, starts_, text_finders, text_matched);
+    if (outcome != SearchOutcome::done) return outcome;
   }
 
   uint32_t records = 0;
-  if (!count_records(index_path_, records)) return false;
+  if (!count_records(index_path_, records)) return SearchOutcome::index_unreadable;
   out = MatchSet(records);
   if (text && text_matched.count() == 0) {
     out.finish();
-    return true;
+    return SearchOutcome::done;
   }
   const bool fields = pattern.terms.size() > text_terms;
   IndexRecord record;
@@ -316,9 +327,9 @@ bool EntrySearch::search(const SearchPattern& pattern, MatchSet& out) {
     }
     out.add(i);
   });
-  if (!read) return false;
+  if (!read) return SearchOutcome::index_unreadable;
   out.finish();
-  return true;
+  return SearchOutcome::done;
 }
 
 }  // namespace zev

@@ -13,6 +13,15 @@
 
 namespace zev {
 
+// How a search ended.
+enum class SearchOutcome {
+  done,
+  log_not_found,     // the log cannot be opened
+  log_unreadable,    // reading the log failed
+  log_shortened,     // the log is shorter than when it was indexed (rotated or truncated)
+  index_unreadable,  // the index cannot be read
+};
+
 // Where every entry of the log begins, in log order: the offsets of the
 // index's records, sorted (4 bytes an entry). Built once, on the first
 // search that needs the entries' text.
@@ -27,8 +36,8 @@ class EntrySearch {
   bool prepare() { return load_entry_starts(); }
 
   // Fills out with the list positions of the entries for which every term of
-  // pattern holds. False when the log or the index cannot be read.
-  bool search(const SearchPattern& pattern, MatchSet& out);
+  // pattern holds; out is undefined unless the search is done.
+  SearchOutcome search(const SearchPattern& pattern, MatchSet& out);
 
  private:
   bool load_entry_starts();
@@ -51,9 +60,10 @@ struct LogWindowSizes {
 
 // Which entries among starts (ascending, the offsets of every entry) have
 // own text that holds every finder: one bit per entry of starts, in log
-// order. The first finder is the one scanned for. False when the log
-// cannot be read.
-bool find_text_entries(const std::string& log_path, const std::vector<uint32_t>& starts,
-                       const std::vector<TextFinder>& finders, MatchSet& matched, LogWindowSizes sizes = {});
+// order. The first finder is the one scanned for. matched is undefined
+// unless the search is done.
+SearchOutcome find_text_entries(const std::string& log_path, const std::vector<uint32_t>& starts,
+                                const std::vector<TextFinder>& finders, MatchSet& matched,
+                                LogWindowSizes sizes = {});
 
 }  // namespace zev

@@ -91,7 +91,7 @@ TEST_F(GeneratedSearchTest, FindsWhatALookAtEveryEntryFinds) {
       found += want.size();
       for (LogWindowSizes sizes : {LogWindowSizes{}, LogWindowSizes{64, 16}, LogWindowSizes{300, 7}}) {
         MatchSet matched;
-        ASSERT_TRUE(find_text_entries("log.txt", starts, finders, matched, sizes));
+        ASSERT_EQ(find_text_entries("log.txt", starts, finders, matched, sizes), SearchOutcome::done);
         std::vector<uint32_t> got;
         for (uint32_t i = matched.first_from(0); i != kNoMatch; i = matched.next_after(i)) got.push_back(starts[i]);
         ASSERT_EQ(got, want) << "seed " << seed << " round " << round << " window " << sizes.window;

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     zev::EntrySearch search(log, zev::kIndexFileName);  // a fresh one: the entry table is built each time
     zev::MatchSet matches;
     auto start = Clock::now();
-    if (!search.search(pattern, matches)) {
+    if (search.search(pattern, matches) != zev::SearchOutcome::done) {
       std::fprintf(stderr, "search failed\n");
       return 1;
     }

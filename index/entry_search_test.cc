@@ -1,5 +1,8 @@
 #include "index/entry_search.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,7 +61,7 @@ class EntrySearchTest : public testing::InTempDir {
     SearchPattern p;
     EXPECT_EQ(parse_search_pattern(to_cp932(pattern), p), PatternError::none) << pattern;
     MatchSet set;
-    EXPECT_TRUE(search.search(p, set));
+    EXPECT_EQ(search.search(p, set), SearchOutcome::done);
     std::vector<IndexRecord> records = testing::read_index();
     std::vector<int> numbers;
     for (uint32_t i = set.first_from(0); i != kNoMatch; i = set.next_after(i)) numbers.push_back(records[i].number);
@@ -128,10 +131,29 @@ TEST_F(EntrySearchTest, RecordsInAnotherOrderOrWithAnotherSeqMatchTheSame) {
   SearchPattern p;
   ASSERT_EQ(parse_search_pattern(to_cp932("語"), p), PatternError::none);
   MatchSet set;
-  ASSERT_TRUE(fresh.search(p, set));
+  ASSERT_EQ(fresh.search(p, set), SearchOutcome::done);
   EXPECT_EQ(set.count(), 2u);
   EXPECT_TRUE(set.contains(2));  // entry 2
   EXPECT_TRUE(set.contains(3));  // entry 1
+}
+
+// A log rotated or truncated while ZEV runs: the search says so instead of
+// reading past the log's new end or answering from half of it.
+TEST_F(EntrySearchTest, ALogCutShortSinceTheScanIsReportedNotSearched) {
+  std::vector<IndexRecord> records = testing::read_index();
+  ASSERT_TRUE(search.prepare());
+  SearchPattern p;
+  ASSERT_EQ(parse_search_pattern(to_cp932("語"), p), PatternError::none);
+  MatchSet set;
+  for (uint64_t size : {uint64_t{records[2].offset}, uint64_t{0}}) {
+    ASSERT_EQ(::truncate("log.txt", static_cast<off_t>(size)), 0);
+    EXPECT_EQ(search.search(p, set), SearchOutcome::log_shortened) << size;
+  }
+  std::filesystem::remove("log.txt");
+  EXPECT_EQ(search.search(p, set), SearchOutcome::log_not_found);
+  std::filesystem::remove(kIndexFileName);
+  EntrySearch fresh("log.txt", kIndexFileName);
+  EXPECT_EQ(fresh.search(p, set), SearchOutcome::index_unreadable);
 }
 
 TEST_F(EntrySearchTest, EntryTextEndsWhereTheScanLeavesTheEntry) {

@@ -23,12 +23,24 @@ std::string_view start_search(ListSearch& search, EntrySearch& entries, std::str
   std::string_view problem = read_typed_pattern(typed, charset, pattern);
   if (!problem.empty()) return problem;
   MatchSet matches;
-  if (!entries.search(pattern, matches)) return sjis::kSearchFailed;
+  SearchOutcome outcome = entries.search(pattern, matches);
+  if (outcome != SearchOutcome::done) return search_failure_message(outcome);
   search.typed = std::string(typed);
   if (matches.count() == 0) return sjis::kSearchNotFound;
   search.highlight = text_term_finders(pattern);
   search.pattern = std::move(pattern);
   search.matches = std::move(matches);
+  return {};
+}
+
+std::string_view search_failure_message(SearchOutcome outcome) {
+  switch (outcome) {
+    case SearchOutcome::done: break;
+    case SearchOutcome::log_not_found: return sjis::kLogNotFound;
+    case SearchOutcome::log_unreadable: return sjis::kSearchLogUnreadable;
+    case SearchOutcome::log_shortened: return sjis::kSearchLogShortened;
+    case SearchOutcome::index_unreadable: return sjis::kSearchIndexUnreadable;
+  }
   return {};
 }
 

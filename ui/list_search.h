@@ -35,6 +35,10 @@ struct ListSearch {
 std::string_view start_search(ListSearch& search, EntrySearch& entries, std::string_view typed,
                               TerminalCharset charset);
 
+// What to tell the user of a search that could not be done; empty when it
+// was done.
+std::string_view search_failure_message(SearchOutcome outcome);
+
 // The first match after position (forward) or before it (backward), going
 // round the list's end; wrapped says that it went round. kNoMatch for none.
 uint32_t step_to_match(const MatchSet& matches, uint32_t position, bool forward, bool& wrapped);
