@@ -106,7 +106,9 @@ std::string usage_text() {
   constexpr size_t kNamesWidth = 20;
   std::string text;
   text += std::string(sjis::kUsageTitle) + " / usage: zev [-c FILE] [--] LOG\n";
-  text += "       zev -h | -V\n";
+  text += "       zev --grep PATTERN LOG\n";
+  text += "       zev -h | --help\n";
+  text += "       zev -V | --version\n";
   for (const OptionSpec& option : kOptions) {
     std::string names = "  " + option_names(option);
     if (names.size() < kNamesWidth) names.resize(kNamesWidth, ' ');

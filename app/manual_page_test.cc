@@ -82,6 +82,28 @@ TEST(ManualPage, NamesEveryOption) {
   EXPECT_TRUE(tags.count("--"));
 }
 
+// The usage that -h prints offers every form of the manual's synopsis.
+TEST(ManualPage, SynopsisFormsAreInTheUsage) {
+  auto without_blanks = [](std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
+  };
+  const std::string usage = without_blanks(usage_text());
+  std::vector<std::string> forms(1);
+  bool in_synopsis = false;
+  for (const std::string& line : manual_lines()) {
+    if (line.rfind(".SH ", 0) == 0) in_synopsis = line == ".SH SYNOPSIS";
+    if (!in_synopsis || line.rfind(".SH ", 0) == 0) continue;
+    if (line == ".br") {
+      forms.emplace_back();
+      continue;
+    }
+    for (const std::string& word : tag_words(line)) forms.back() += word;
+  }
+  ASSERT_EQ(forms.size(), 4u);
+  for (const std::string& form : forms) EXPECT_NE(usage.find(without_blanks(form)), std::string::npos) << form;
+}
+
 TEST(ManualPage, NamesEverySetting) {
   const std::set<std::string> tags = tags_in(manual_lines(), "CONFIGURATION", "Settings");
   ASSERT_FALSE(tags.empty());
