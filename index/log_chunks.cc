@@ -50,6 +50,7 @@ bool LogChunks::start(TextReader& log, const ChunkPlan& plan) {
   log.read_through(&reader_);
   log_ = &log;
   cursor_ = {};
+  current_ = ChunkBytes{};
   return true;
 }
 
@@ -63,11 +64,16 @@ LogChunks::Found LogChunks::find_line(TextReader& log) {
   std::string_view raw;
   if (log.peek_buffered(raw) != ReadStatus::ok) return {};
   const uint64_t position = log.tell();
-  const ChunkBytes* chunk = reader_.held_chunk(position);
-  if (chunk == nullptr) return {};
+  const ChunkBytes* chunk = &current_;
+  if (!(position >= current_.origin && position - current_.origin < current_.size &&
+        raw.data() == current_.data + (position - current_.origin))) {
+    chunk = reader_.held_chunk(position);
+    if (chunk == nullptr) return {};
+    // The reader's bytes must be the chunk's own for the table to speak of them.
+    if (raw.data() != chunk->data + (position - chunk->origin)) return {};
+    current_ = *chunk;
+  }
   const uint32_t offset = static_cast<uint32_t>(position - chunk->origin);
-  // The reader's bytes must be the chunk's own for the table to speak of them.
-  if (raw.data() != chunk->data + offset) return {};
   const LineTable& table = tables_[chunk->slot];
   const std::vector<LineEntry>& lines = table.lines;
   size_t i = 0;

@@ -64,6 +64,9 @@ class LogChunks {
   TextReader* log_ = nullptr;
   Found cursor_;  // the last line found, where the next search begins
   uint64_t cursor_origin_ = 0;  // file position of the cursor's chunk
+  // The chunk last found, as it was then: while the reader's bytes are still
+  // its bytes, it is the reader's window, and so still held.
+  ChunkBytes current_;
 };
 
 }  // namespace zev

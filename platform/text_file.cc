@@ -194,7 +194,7 @@ ReadStatus TextReader::read_line(char* buf, size_t max, size_t& length) {
   return got > 0 ? ReadStatus::ok : stop;
 }
 
-ReadStatus TextReader::peek_buffered(std::string_view& bytes) {
+ReadStatus TextReader::peek_filling(std::string_view& bytes) {
   bytes = {};
   if (fd_ < 0) return ReadStatus::error;
   if (begin_ == end_ && (failed_ || !fill())) return failed_ ? ReadStatus::error : ReadStatus::end;
@@ -202,7 +202,6 @@ ReadStatus TextReader::peek_buffered(std::string_view& bytes) {
   return ReadStatus::ok;
 }
 
-uint64_t TextReader::tell() const { return buffer_origin_ + begin_; }
 
 bool TextReader::seek(uint64_t position) {
   if (fd_ < 0 || position > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return false;

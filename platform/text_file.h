@@ -77,7 +77,12 @@ class TextReader {
   // there, nothing dropped). Fills the buffer first when it holds no unread
   // byte. ok with at least 1 byte; end or error with none at the end of the
   // file or after a read error. The view lasts until the next call.
-  ReadStatus peek_buffered(std::string_view& bytes);
+  // Inline for the common case: the scan asks for every line it passes.
+  ReadStatus peek_buffered(std::string_view& bytes) {
+    if (begin_ == end_ || fd_ < 0) return peek_filling(bytes);
+    bytes = std::string_view(data_ + begin_, end_ - begin_);
+    return ReadStatus::ok;
+  }
   // Moves on n raw bytes, at most as many as peek_buffered just gave.
   void skip_buffered(size_t n) { begin_ += n; }
 
@@ -85,7 +90,7 @@ class TextReader {
   int descriptor() const { return fd_; }
 
   // Raw position of the next byte to be read, CR bytes counted.
-  uint64_t tell() const;
+  uint64_t tell() const { return buffer_origin_ + begin_; }
   // Moves to a raw position, such as one that tell() gave; reading then goes
   // on exactly there. A position beyond the end reads as the end.
   bool seek(uint64_t position);
@@ -97,6 +102,7 @@ class TextReader {
  private:
   bool fill();
   bool fill_from_feed(uint64_t position);
+  ReadStatus peek_filling(std::string_view& bytes);
 
   int fd_ = -1;
   size_t buffer_size_;
