@@ -1,6 +1,8 @@
 #include "index/entry_search.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <memory>
 
 #include "index/index_file.h"
@@ -12,6 +14,7 @@
 #include "platform/ascii_case.h"
 #include "platform/shift_jis.h"
 #include "platform/text_file.h"
+#include "platform/text_mode_bytes.h"
 
 namespace zev {
 
@@ -196,10 +199,65 @@ size_t scanned_term(const SearchPattern& pattern) {
   return best;
 }
 
+// True when an article that begins at start, whose body has at least lines
+// display lines, has text past its first length bytes (all in the window).
+// Every display line ends at a line end or takes 79 raw bytes or more, so
+// fewer body lines than that count end inside them. The header lines count
+// as body lines here, which only makes the answer true less often. False
+// also where a 0x1A byte ends the text.
+bool body_reaches(const char* start, size_t length, uint8_t lines) {
+  const size_t wrapped = length / 79;
+  if (lines == 0 || wrapped >= lines) return false;
+  const size_t room = lines - wrapped;  // line ends that may still come
+  size_t line_ends = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Line ends are counted per byte lane, and the lanes summed every 16
+  // blocks (no lane can pass 255 by then).
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i end = _mm_set1_epi8(kTextEnd);
+  const __m128i zero = _mm_setzero_si128();
+  auto lanes_sum = [&](__m128i lanes) {
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
+    return static_cast<size_t>(_mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  };
+  __m128i lanes = zero;
+  int blocks = 0;
+  for (; i + 16 <= length; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, end)) != 0) return false;
+    lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, lf));
+    if (++blocks == 16) {
+      line_ends += lanes_sum(lanes);
+      if (line_ends >= room) return false;
+      lanes = zero;
+      blocks = 0;
+    }
+  }
+  line_ends += lanes_sum(lanes);
+#endif
+  for (; i < length; ++i) {
+    if (start[i] == kTextEnd) return false;
+    line_ends += start[i] == '\n';
+  }
+  return line_ends < room;
+}
+
 }  // namespace
 
+uint8_t known_body_lines(const unsigned char* record) {
+  // A mail's pieces are counted otherwise: any conference named so is left
+  // to the reading.
+  constexpr std::string_view kInbox = "inbox";
+  if (std::string_view(reinterpret_cast<const char*>(record + record_layout::kConference), kInbox.size()) == kInbox)
+    return 0;
+  const int16_t lines = static_cast<int16_t>(record_layout::read_u16(record + record_layout::kLines));
+  return lines <= 0 ? 0 : static_cast<uint8_t>(std::min<int16_t>(lines, 255));
+}
+
 SearchOutcome find_text_entries(const std::string& log_path, const std::vector<uint32_t>& starts,
-                                const std::vector<TextFinder>& finders, MatchSet& matched, LogWindowSizes sizes) {
+                                const std::vector<uint8_t>& body_lines, const std::vector<TextFinder>& finders,
+                                MatchSet& matched, LogWindowSizes sizes) {
   matched = MatchSet(static_cast<uint32_t>(starts.size()));
   if (starts.empty() || finders.empty()) {
     matched.finish();
@@ -219,6 +277,16 @@ SearchOutcome find_text_entries(const std::string& log_path, const std::vector<u
     if (hit == kNone) break;
     while (r + 1 < starts.size() && starts[r + 1] <= hit) ++r;
     const uint64_t next_entry = r + 1 < starts.size() ? starts[r + 1] : kNone;
+    const uint64_t hit_end = hit + scanned.size();
+    // Most hits of a frequent word lie well inside a body: counted in the
+    // window, without reading the entry again.
+    if (finders.size() == 1 && !body_lines.empty() && starts[r] >= w.base() && hit_end <= next_entry &&
+        body_reaches(w.at(starts[r]), static_cast<size_t>(hit_end - starts[r]), body_lines[r])) {
+      matched.add(static_cast<uint32_t>(r));
+      if (next_entry == kNone) break;
+      pos = next_entry;
+      continue;
+    }
     text.read_through(&w);  // what the reader held of the window may have moved
     // With one term, that the text reaches past the hit is enough to know;
     // other terms are searched in the whole text.
@@ -248,11 +316,26 @@ bool EntrySearch::load_entry_starts() {
   uint32_t records = 0;
   if (!count_records(index_path_, records)) return false;
   starts_.clear();
+  body_lines_.clear();
   starts_.reserve(records);  // no doubling on the way: the table is the search's largest part
-  if (!for_each_raw_record(index_path_, [&](uint32_t, const unsigned char* r) { starts_.push_back(raw_offset(r)); }))
+  body_lines_.reserve(records);
+  if (!for_each_raw_record(index_path_, [&](uint32_t, const unsigned char* r) {
+        starts_.push_back(raw_offset(r));
+        body_lines_.push_back(known_body_lines(r));
+      }))
     return false;
-  std::sort(starts_.begin(), starts_.end());
-  starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
+  // An index in log order (no threads) is the table as it stands; another
+  // order is sorted, and the line counts found again by position.
+  if (std::adjacent_find(starts_.begin(), starts_.end(), std::greater_equal<uint32_t>()) != starts_.end()) {
+    std::sort(starts_.begin(), starts_.end());
+    starts_.erase(std::unique(starts_.begin(), starts_.end()), starts_.end());
+    body_lines_.assign(starts_.size(), 0);
+    if (!for_each_raw_record(index_path_, [&](uint32_t, const unsigned char* r) {
+          const uint32_t at = log_position(raw_offset(r), record_layout::read_u16(r + record_layout::kSeq));
+          if (at != kNoMatch) body_lines_[at] = known_body_lines(r);
+        }))
+      return false;
+  }
   starts_loaded_ = true;
   return true;
 }
@@ -296,7 +379,7 @@ SearchOutcome EntrySearch::search(const SearchPattern& pattern, MatchSet& out) {
     for (size_t t = 0; t < pattern.terms.size(); ++t) {
       if (t != first && pattern.terms[t].kind == TermKind::text) text_finders.push_back(finders[t]);
     }
-    SearchOutcome outcome = find_text_entries(log_path_, starts_, text_finders, text_matched);
+    SearchOutcome outcome = find_text_entries(log_path_, starts_, body_lines_, text_finders, text_matched);
     if (outcome != SearchOutcome::done) return outcome;
   }
 

@@ -47,7 +47,8 @@ class EntrySearch {
 
   std::string log_path_;
   std::string index_path_;
-  std::vector<uint32_t> starts_;  // entry offsets in log order
+  std::vector<uint32_t> starts_;     // entry offsets in log order
+  std::vector<uint8_t> body_lines_;  // for each, as find_text_entries takes them
   bool starts_loaded_ = false;
 };
 
@@ -60,10 +61,16 @@ struct LogWindowSizes {
 
 // Which entries among starts (ascending, the offsets of every entry) have
 // own text that holds every finder: one bit per entry of starts, in log
-// order. The first finder is the one scanned for. matched is undefined
-// unless the search is done.
+// order. The first finder is the one scanned for. body_lines, when not
+// empty, holds for each entry a count its body has at least (an article's
+// display lines, at most 255; 0 for a mail or no body): a hit that fewer
+// lines than that can reach is inside the text without reading the entry.
+// matched is undefined unless the search is done.
 SearchOutcome find_text_entries(const std::string& log_path, const std::vector<uint32_t>& starts,
-                                const std::vector<TextFinder>& finders, MatchSet& matched,
-                                LogWindowSizes sizes = {});
+                                const std::vector<uint8_t>& body_lines, const std::vector<TextFinder>& finders,
+                                MatchSet& matched, LogWindowSizes sizes = {});
+
+// The body_lines value of an index record (its raw bytes).
+uint8_t known_body_lines(const unsigned char* record);
 
 }  // namespace zev

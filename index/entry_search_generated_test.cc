@@ -73,7 +73,13 @@ TEST_F(GeneratedSearchTest, FindsWhatALookAtEveryEntryFinds) {
     ListBounds bounds;
     ASSERT_EQ(scan_log("log.txt", 23, bounds, nullptr), ScanOutcome::complete);
     std::vector<uint32_t> starts;
-    for (const IndexRecord& r : testing::read_index()) starts.push_back(r.offset);
+    std::vector<uint8_t> body_lines;
+    for (const IndexRecord& r : testing::read_index()) {
+      starts.push_back(r.offset);
+      unsigned char raw[kRecordSize];
+      encode_record(r, raw);
+      body_lines.push_back(known_body_lines(raw));
+    }
     std::vector<uint64_t> ends;
     TextReader text;
     ASSERT_TRUE(text.open("log.txt"));
@@ -89,12 +95,16 @@ TEST_F(GeneratedSearchTest, FindsWhatALookAtEveryEntryFinds) {
       if (round % 5 == 0) finders.emplace_back(pattern_at(log.bytes, rng));
       std::vector<uint32_t> want = expected_entries(log.bytes, starts, ends, finders);
       found += want.size();
-      for (LogWindowSizes sizes : {LogWindowSizes{}, LogWindowSizes{64, 16}, LogWindowSizes{300, 7}}) {
-        MatchSet matched;
-        ASSERT_EQ(find_text_entries("log.txt", starts, finders, matched, sizes), SearchOutcome::done);
-        std::vector<uint32_t> got;
-        for (uint32_t i = matched.first_from(0); i != kNoMatch; i = matched.next_after(i)) got.push_back(starts[i]);
-        ASSERT_EQ(got, want) << "seed " << seed << " round " << round << " window " << sizes.window;
+      // With the line counts and without them (every hit read in its entry).
+      for (const std::vector<uint8_t>& lines : {body_lines, std::vector<uint8_t>{}}) {
+        for (LogWindowSizes sizes : {LogWindowSizes{}, LogWindowSizes{64, 16}, LogWindowSizes{300, 7}}) {
+          MatchSet matched;
+          ASSERT_EQ(find_text_entries("log.txt", starts, lines, finders, matched, sizes), SearchOutcome::done);
+          std::vector<uint32_t> got;
+          for (uint32_t i = matched.first_from(0); i != kNoMatch; i = matched.next_after(i)) got.push_back(starts[i]);
+          ASSERT_EQ(got, want) << "seed " << seed << " round " << round << " window " << sizes.window
+                               << " counts " << lines.size();
+        }
       }
     }
     EXPECT_GT(found, 1000u);  // the patterns are mostly found, often in many entries
