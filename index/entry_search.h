@@ -53,9 +53,11 @@ class EntrySearch {
 };
 
 // How much of the raw log the text pass holds: window bytes read at a time,
-// of which lookback lie before the search position. Tests use tiny ones.
+// of which lookback lie before the search position. A MiB reads as fast as
+// four and leaves room for the entry table of a 4 GiB log. Tests use tiny
+// ones.
 struct LogWindowSizes {
-  size_t window = size_t{4} << 20;
+  size_t window = size_t{1} << 20;
   size_t lookback = size_t{4} << 10;
 };
 
