@@ -92,46 +92,36 @@ e2e_capture() {
   e2e_tmux capture-pane -p -t "$1"
 }
 
+# e2e_shows / e2e_lacks SESSION TEXT: whether TEXT is on the screen now.
+e2e_shows() {
+  e2e_capture "$1" 2>/dev/null | grep -qF -- "$2"
+}
+e2e_lacks() {
+  ! e2e_shows "$1" "$2"
+}
+
 # e2e_wait_for SESSION TEXT [SECONDS]: waits until TEXT is on the screen
 # (10 s unless given). On a timeout prints the screen and returns 1.
 e2e_wait_for() {
-  local session=$1 text=$2 limit=${3:-10}
-  local tries=$((limit * 20))
-  while [ $tries -gt 0 ]; do
-    if e2e_capture "$session" 2>/dev/null | grep -qF -- "$text"; then return 0; fi
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  echo "timed out waiting for '$text'; the screen was:" >&2
-  e2e_capture "$session" >&2 2>/dev/null
+  e2e_until "${3:-10}" e2e_shows "$1" "$2" && return 0
+  echo "timed out waiting for '$2'; the screen was:" >&2
+  e2e_capture "$1" >&2 2>/dev/null
   return 1
 }
 
 # e2e_wait_gone SESSION TEXT [SECONDS]: waits until TEXT has left the
 # screen (10 s unless given). On a timeout prints the screen and returns 1.
 e2e_wait_gone() {
-  local session=$1 text=$2 limit=${3:-10}
-  local tries=$((limit * 20))
-  while [ $tries -gt 0 ]; do
-    if ! e2e_capture "$session" 2>/dev/null | grep -qF -- "$text"; then return 0; fi
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  echo "timed out waiting for '$text' to go; the screen was:" >&2
-  e2e_capture "$session" >&2 2>/dev/null
+  e2e_until "${3:-10}" e2e_lacks "$1" "$2" && return 0
+  echo "timed out waiting for '$2' to go; the screen was:" >&2
+  e2e_capture "$1" >&2 2>/dev/null
   return 1
 }
 
 # e2e_wait_file PATH [SECONDS]: waits until PATH exists; 1 on a timeout.
 e2e_wait_file() {
-  local path=$1 limit=${2:-10}
-  local tries=$((limit * 20))
-  while [ $tries -gt 0 ]; do
-    [ -e "$path" ] && return 0
-    sleep 0.05
-    tries=$((tries - 1))
-  done
-  echo "timed out waiting for $path" >&2
+  e2e_until "${2:-10}" test -e "$1" && return 0
+  echo "timed out waiting for $1" >&2
   return 1
 }
 
