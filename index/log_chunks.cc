@@ -108,6 +108,9 @@ void LogChunks::skip_display_lines(TextReader& log, DisplayLineState& state, int
         if ((e.flags & kLineOdd) != 0) break;
         const int32_t c = (e.flags & kLineEmpty) != 0 && previous == kDisplayLineBytes ? 0 : e.display_lines;
         if (count + c > lines) break;  // the body ends inside this line
+        // A body whose last display line is one of 80 ends before that
+        // line's line end, as the byte path leaves it.
+        if (count + c == lines && e.last_length == 1 && (e.flags & kLineEmpty) == 0) break;
         count += c;
         previous = e.last_length;
         end = e.end;

@@ -39,6 +39,7 @@ struct Scan {
   IndexRecord record;
   LogLine line;
   uint32_t count = 0;  // records written
+  EntryEndSink* ends = nullptr;
 };
 
 enum class ArticleEnd { written, dropped, stopped };
@@ -64,7 +65,9 @@ class ProgressReport {
   uint64_t next_;
 };
 
+// The log stands just behind the entry's text.
 bool write_working_record(Scan& scan) {
+  if (scan.ends) scan.ends->entry_ended(scan.record.offset, scan.log.tell());
   scan.record.seq = static_cast<int16_t>(scan.count & 0xFFFF);
   unsigned char bytes[kRecordSize];
   encode_record(scan.record, bytes);
@@ -239,8 +242,9 @@ uint64_t entry_text_end(TextReader& log, uint64_t offset, uint64_t enough) {
 }
 
 ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bounds, ScanListener* listener,
-                     const ChunkPlan& chunks, RecordSink* records) {
+                     const ChunkPlan& chunks, RecordSink* records, EntryEndSink* ends) {
   Scan scan(records);
+  scan.ends = ends;
   if (log_path.empty() || !scan.log.open(log_path)) return ScanOutcome::log_not_found;
   uint64_t size = scan.log.size();
   if (size > kLargestLog) return ScanOutcome::log_too_large;

@@ -60,6 +60,15 @@ class RecordSink {
   virtual void records_written(const unsigned char* records, size_t count) = 0;
 };
 
+// Hears, for every record written, the raw log position just behind its
+// entry's own text (what entry_text_end gives for the record's offset), in
+// record order, on the scan's thread, before the record reaches the index.
+class EntryEndSink {
+ public:
+  virtual ~EntryEndSink() = default;
+  virtual void entry_ended(uint32_t offset, uint64_t text_end) = 0;
+};
+
 // Bytes of log between two scan_reached reports.
 inline constexpr uint64_t kProgressStep = uint64_t{1} << 20;
 
@@ -67,9 +76,10 @@ inline constexpr uint64_t kProgressStep = uint64_t{1} << 20;
 // for list pages of vsize rows when the outcome is complete; otherwise the
 // bounds are left as they were. listener, when given, hears the scan's way.
 // chunks says how the log is read ahead on worker threads (the index is the
-// same whatever it says). records, when given, hears every record written.
+// same whatever it says). records, when given, hears every record written;
+// ends, when given, where each entry's text ends.
 ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bounds,
                      ScanListener* listener = nullptr, const ChunkPlan& chunks = default_chunk_plan(),
-                     RecordSink* records = nullptr);
+                     RecordSink* records = nullptr, EntryEndSink* ends = nullptr);
 
 }  // namespace zev

@@ -2,6 +2,7 @@
 // exactly the index of the scan that reads it on its own thread: the same
 // bytes, the same outcome, the same bounds, wherever the chunks' edges fall.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,51 @@ TEST_F(ParallelScanTest, GeneratedLogsGiveTheSameIndexInChunks) {
         SCOPED_TRACE("seed " + std::to_string(seed) + (adversarial ? " adversarial" : ""));
         expect_same_index(generated(options), {61, 80, 81, 255, 1000, 4093, 65536});
       }
+    }
+  }
+}
+
+// Keeps what the scan reports of every entry's end.
+struct EndsHeard : EntryEndSink {
+  std::vector<std::pair<uint32_t, uint64_t>> ends;
+  void entry_ended(uint32_t offset, uint64_t text_end) override { ends.emplace_back(offset, text_end); }
+};
+
+// Every record's reported end is where re-reading its entry ends, with or
+// without chunks, and the reports come in record order.
+void expect_ends_as_reread(const std::string& log, const std::vector<size_t>& chunk_sizes) {
+  testing::write_file("log.txt", log);
+  for (size_t chunk : chunk_sizes) {
+    SCOPED_TRACE("chunks of " + std::to_string(chunk));
+    ChunkPlan plan;
+    plan.workers = chunk == 0 ? 0 : 2;
+    plan.chunk_bytes = chunk;
+    ListBounds bounds;
+    EndsHeard heard;
+    scan_log("log.txt", 23, bounds, nullptr, plan, nullptr, &heard);
+    const std::vector<IndexRecord> records = testing::read_index();
+    ASSERT_EQ(heard.ends.size(), records.size());
+    TextReader reader;
+    ASSERT_TRUE(reader.open("log.txt"));
+    for (size_t i = 0; i < records.size(); ++i) {
+      ASSERT_EQ(heard.ends[i].first, records[i].offset) << "record " << i;
+      ASSERT_EQ(heard.ends[i].second, entry_text_end(reader, records[i].offset)) << "record " << i;
+    }
+  }
+}
+
+TEST_F(ParallelScanTest, TheReportedEntryEndsAreWhereReReadingEnds) {
+  expect_ends_as_reread(awkward_log(), {0, 3, 97, 331});
+  for (bool adversarial : {false, true}) {
+    for (loggen::Profile profile : {loggen::Profile::realistic, loggen::Profile::small}) {
+      loggen::Options options;
+      options.seed = 3;
+      options.entries = 400;
+      options.mail_fraction = 0.2;
+      options.adversarial = adversarial;
+      options.profile = profile;
+      SCOPED_TRACE(adversarial ? "adversarial" : "plain");
+      expect_ends_as_reread(generated(options), {0, 61, 81, 4093, 65536});
     }
   }
 }
