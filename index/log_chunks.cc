@@ -43,8 +43,10 @@ bool LogChunks::start(TextReader& log, const ChunkPlan& plan) {
   reading.workers = plan.workers;
   reading.slots = plan.workers + 3;
   tables_ = std::vector<LineTable>(reading.slots);
+  entry_tables_ = std::vector<EntryTable>(reading.slots);
   auto work = [this](const ChunkBytes& chunk) {
     build_line_table(chunk.data, chunk.size, chunk.after_line_end, tables_[chunk.slot]);
+    build_entry_table(chunk.data, tables_[chunk.slot], entry_tables_[chunk.slot]);
   };
   if (!reader_.start(log, reading, work)) return false;
   log.read_through(&reader_);
@@ -87,6 +89,7 @@ LogChunks::Found LogChunks::find_line(TextReader& log) {
                                              [](uint32_t at, const LineEntry& e) { return at < e.end; }) -
                             lines.begin());
   }
+  if (cursor_.table != &table || cursor_origin_ != chunk->origin) entry_cursor_ = 0;
   cursor_ = {&table, i};
   cursor_origin_ = chunk->origin;
   if (i >= lines.size() || line_start(table, i) != offset) return {};
@@ -164,6 +167,60 @@ void LogChunks::pass_unlooked_lines(TextReader& log, uint64_t limit) {
     // Stopped at a line to look at, or at a line the table does not know.
     if (i < entries.size() || end == begin) return;
   }
+}
+
+}  // namespace zev
+
+namespace zev {
+
+const ParsedEntry* LogChunks::parsed_entry(TextReader& log, const EntryTable*& text_of) {
+  const Found found = find_line(log);
+  if (found.table == nullptr) return nullptr;
+  const EntryTable& table = entry_tables_[static_cast<size_t>(found.table - tables_.data())];
+  const std::vector<ParsedEntry>& entries = table.entries;
+  size_t k = entry_cursor_;
+  if (k < entries.size() && entries[k].line <= found.index) {
+    while (k < entries.size() && entries[k].line < found.index) ++k;
+  } else {
+    // Back before the cursor (a mail entry is read again from its start).
+    k = static_cast<size_t>(std::lower_bound(entries.begin(), entries.end(), found.index,
+                                             [](const ParsedEntry& e, size_t line) { return e.line < line; }) -
+                            entries.begin());
+  }
+  entry_cursor_ = k;
+  if (k == entries.size() || entries[k].line != found.index) return nullptr;
+  text_of = &table;
+  return &entries[k];
+}
+
+const ParsedEntry* LogChunks::next_parsed_entry(TextReader& log, const ParsedEntry& entry, uint64_t limit,
+                                                uint64_t& text_end) {
+  const LineTable& table = *cursor_.table;
+  const std::vector<ParsedEntry>& entries = entry_tables_[static_cast<size_t>(&table - tables_.data())].entries;
+  const size_t next = entry_cursor_ + 1;
+  const uint32_t begin = line_start(table, cursor_.index);
+  const uint64_t origin = log.tell() - begin;
+  // The lines passed over start before the next head, and so before limit:
+  // none of them is where a progress report falls due.
+  if (next < entries.size() && entries[next].line == entry.next_head &&
+      origin + line_start(table, entry.next_head) <= limit) {
+    text_end = origin + line_start(table, entry.resume_line) - entry.text_end_back;
+    log.skip_buffered(line_start(table, entry.next_head) - begin);
+    cursor_.index = entry.next_head;
+    entry_cursor_ = next;
+    return &entries[next];
+  }
+  pass_parsed_entry(log, entry);
+  text_end = log.tell();
+  return nullptr;
+}
+
+void LogChunks::pass_parsed_entry(TextReader& log, const ParsedEntry& entry) {
+  const LineTable& table = *cursor_.table;
+  // A line end left after the text is read by the loop between entries, as
+  // it is without the tables.
+  log.skip_buffered(line_start(table, entry.resume_line) - entry.text_end_back - line_start(table, cursor_.index));
+  cursor_.index = entry.resume_line;
 }
 
 }  // namespace zev

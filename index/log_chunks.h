@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "index/display_line_reader.h"
+#include "index/entry_table.h"
 #include "index/line_table.h"
 #include "platform/chunk_reader.h"
 #include "platform/text_file.h"
@@ -51,6 +52,21 @@ class LogChunks {
   // line that begins at or after limit.
   void pass_unlooked_lines(TextReader& log, uint64_t limit);
 
+  // The article a worker read ahead whose header line begins at log's
+  // position, or nullptr; text_of gives its field bytes. What it points to
+  // lasts until log moves past its table.
+  const ParsedEntry* parsed_entry(TextReader& log, const EntryTable*& text_of);
+  // Moves log from the head of the entry parsed_entry just gave to where its
+  // text ends: the start of its resume_line, or the line end left before it.
+  void pass_parsed_entry(TextReader& log, const ParsedEntry& entry);
+  // Passes over the entry parsed_entry or this just gave, and the lines up
+  // to the next line the loop must look at, when that is the next entry read
+  // ahead and begins at or before limit; returns that entry. Otherwise does
+  // what pass_parsed_entry does and returns nullptr. text_end: the position
+  // where the entry's text ends.
+  const ParsedEntry* next_parsed_entry(TextReader& log, const ParsedEntry& entry, uint64_t limit,
+                                       uint64_t& text_end);
+
  private:
   // The table line that begins at log's position, if a table knows it.
   struct Found {
@@ -60,6 +76,7 @@ class LogChunks {
   Found find_line(TextReader& log);
 
   std::vector<LineTable> tables_;  // by slot; outlives the reader's workers
+  std::vector<EntryTable> entry_tables_;  // by slot, beside tables_
   ChunkReader reader_;
   TextReader* log_ = nullptr;
   Found cursor_;  // the last line found, where the next search begins
@@ -67,6 +84,7 @@ class LogChunks {
   // The chunk last found, as it was then: while the reader's bytes are still
   // its bytes, it is the reader's window, and so still held.
   ChunkBytes current_;
+  size_t entry_cursor_ = 0;  // where the next search of the cursor's entry table begins
 };
 
 }  // namespace zev

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "index/article_rows.h"
 #include "index/display_line_reader.h"
 #include "index/index_file.h"
 #include "index/index_record.h"
@@ -19,8 +20,6 @@ namespace zev {
 
 namespace {
 
-constexpr std::string_view kMailMark = "> inbox,";
-constexpr size_t kReplyAt = 5;    // just after " -> <"
 constexpr size_t kRecordsPerWrite = 4096;  // about 1 MiB
 // Offsets are stored as 32 bits; a longer log would give positions that do not fit.
 constexpr uint64_t kLargestLog = uint64_t{1} << 32;
@@ -65,9 +64,9 @@ class ProgressReport {
   uint64_t next_;
 };
 
-// The log stands just behind the entry's text.
-bool write_working_record(Scan& scan) {
-  if (scan.ends) scan.ends->entry_ended(scan.record.offset, scan.log.tell());
+// text_end: the raw position just behind the entry's text.
+bool write_working_record(Scan& scan, uint64_t text_end) {
+  if (scan.ends) scan.ends->entry_ended(scan.record.offset, text_end);
   scan.record.seq = static_cast<int16_t>(scan.count & 0xFFFF);
   unsigned char bytes[kRecordSize];
   encode_record(scan.record, bytes);
@@ -76,75 +75,6 @@ bool write_working_record(Scan& scan) {
   return true;
 }
 
-bool is_mail_header(const LogLine& line) { return line.view().find(kMailMark) != kNotFound; }
-
-bool is_article_header(const LogLine& line) {
-  // Two byte searches: find_first_of would search the set once per byte.
-  return line.view().find('(') != kNotFound || line.view().find(')') != kNotFound;
-}
-
-// The size part from its search start: the count 2 bytes after the first
-// ",", -4 when "バイト" follows its digits. 0 when the "," is missing.
-int16_t size_part_lines(std::string_view text, size_t from) {
-  size_t comma = find_from(text, ',', from);
-  if (comma == kNotFound) return 0;
-  std::string_view count = rest_from(text, comma + 2);
-  size_t digits = 0;
-  while (digits < count.size() && count[digits] >= '0' && count[digits] <= '9') ++digits;
-  if (count.substr(digits).starts_with(sjis::kBytes)) return kLinesInBytes;
-  return read_decimal(count);
-}
-
-// Cuts number, conference, author_id and author_handle out of the header
-// line. Returns where the size search begins (or kNotFound when the header
-// line does not reach it), and sets size_line_follows when the line ends
-// right after the byte behind ")". A field whose delimiter is missing is
-// empty, and so is every field after it.
-size_t read_header_fields(IndexRecord& record, std::string_view text, bool& size_line_follows) {
-  size_line_follows = false;
-  record.number = read_decimal(rest_from(text, kNumberAt));
-  record.conference[0] = record.author_id[0] = record.author_handle[0] = '\0';
-  size_t gt = find_from(text, '>', kNumberAt);
-  size_t name = gt == kNotFound ? kNotFound : gt + 2;
-  size_t comma = find_from(text, ',', name);
-  if (comma == kNotFound) return kNotFound;
-  set_text_field(record.conference, text.substr(name, comma - name));
-  size_t id = comma + 2;
-  size_t open = find_from(text, '(', id);
-  if (open == kNotFound) return kNotFound;
-  set_text_field(record.author_id, text.substr(id, open - id));
-  size_t close = find_from(text, ')', open + 1);
-  if (close == kNotFound) return kNotFound;
-  set_text_field(record.author_handle, text.substr(open + 1, close - open - 1));
-  size_t reached = close + 2;
-  if (reached >= text.size()) return kNotFound;
-  size_line_follows = text[reached] == '\n';
-  return reached;
-}
-
-// Takes the first row that fits a header part line. True when the line
-// ends the article without a body.
-bool apply_header_part_line(IndexRecord& record, const LogLine& line) {
-  if (line.is_exactly(sjis::kDeletedByAuthor) || line.starts_with(sjis::kModerator)) {
-    record.lines = line.starts_with(sjis::kModerator) ? kLinesDeletedByModerator : kLinesDeletedByAuthor;
-    set_text_field(record.subject, sjis::kDeletedByAuthor);
-    return true;
-  }
-  if (line.starts_with(kContinued)) {
-    if (record.lines != kLinesInBytes) record.lines = kLinesContinued;
-    return true;
-  }
-  if (line.starts_with(kReplyArrow) || line.starts_with(kReplyDoubleArrow)) {
-    record.reply_to = read_decimal(rest_from(line.view(), kReplyAt));
-  } else if (line.starts_with(sjis::kSubjectLabel)) {
-    set_subject_from(record, line);
-  }
-  return false;
-}
-
-// Reads the rest of the article whose header line is in line: its size
-// line, header part and body, as far as the scan reads them, into record.
-// chunks, when given, is what log reads through.
 // Passes over a body of lines display lines. Short of a whole scan's need
 // it may stop early: once the log stands at `enough` or beyond.
 void skip_body(TextReader& log, int32_t lines, LogChunks* chunks, uint64_t enough) {
@@ -165,6 +95,9 @@ void skip_body(TextReader& log, int32_t lines, LogChunks* chunks, uint64_t enoug
   }
 }
 
+// Reads the rest of the article whose header line is in line: its size
+// line, header part and body, as far as the scan reads them, into record.
+// chunks, when given, is what log reads through.
 ArticleEnd read_article_text(TextReader& log, LogLine& line, IndexRecord& record, LogChunks* chunks = nullptr,
                              uint64_t enough = UINT64_MAX) {
   record.offset = static_cast<uint32_t>(line.position);
@@ -199,9 +132,44 @@ ArticleEnd read_article_text(TextReader& log, LogLine& line, IndexRecord& record
 ArticleEnd read_article(Scan& scan) {
   ArticleEnd end = read_article_text(scan.log, scan.line, scan.record, scan.chunked ? &scan.chunks : nullptr);
   if (end != ArticleEnd::written) return end;
-  if (!write_working_record(scan)) return ArticleEnd::stopped;
+  if (!write_working_record(scan, scan.log.tell())) return ArticleEnd::stopped;
   scan.record.reply_to = 0;
   return ArticleEnd::written;
+}
+
+enum class Taken { none, written, failed };
+
+// Takes the articles workers read ahead from the log's position on, one
+// after the other while each next line to look at is the head of one, as
+// read_article would read them. Taken::none when none begins there.
+Taken take_parsed_articles(Scan& scan, ProgressReport& progress) {
+  // The articles are read ahead from a working record without a reply_to,
+  // as every article begins.
+  if (scan.record.reply_to != 0) return Taken::none;
+  const EntryTable* text = nullptr;
+  const ParsedEntry* entry = scan.chunks.parsed_entry(scan.log, text);
+  if (entry == nullptr) return Taken::none;
+  do {
+    const uint64_t position = scan.log.tell();
+    progress.update(position);
+    scan.record.depth = -1;
+    apply_parsed_entry(*text, *entry, scan.record);
+    scan.record.offset = static_cast<uint32_t>(position);
+    const ParsedEntry* next = nullptr;
+    uint64_t text_end = 0;
+    if (entry->body_left) {
+      // The table does not show where the body ends: read on as read_article does.
+      scan.chunks.pass_parsed_entry(scan.log, *entry);
+      skip_body(scan.log, scan.record.lines, &scan.chunks, UINT64_MAX);
+      text_end = scan.log.tell();
+    } else {
+      next = scan.chunks.next_parsed_entry(scan.log, *entry, progress.next_report(), text_end);
+    }
+    if (!write_working_record(scan, text_end)) return Taken::failed;
+    scan.record.reply_to = 0;
+    entry = next;
+  } while (entry != nullptr);
+  return Taken::written;
 }
 
 // The main loop: every line between entries, until the log ends.
@@ -210,16 +178,21 @@ bool scan_entries(Scan& scan, ProgressReport& progress) {
     scan.record.depth = -1;
     // Lines passed over unread report no position: the pass stops before the
     // line that the report is due at.
-    if (scan.chunked) scan.chunks.pass_unlooked_lines(scan.log, progress.next_report());
+    if (scan.chunked) {
+      scan.chunks.pass_unlooked_lines(scan.log, progress.next_report());
+      const Taken taken = take_parsed_articles(scan, progress);
+      if (taken == Taken::failed) return false;
+      if (taken == Taken::written) continue;
+    }
     // A read error between entries is taken as the end of the log.
     if (read_log_line(scan.log, scan.line) != ReadStatus::ok) return true;
     progress.update(scan.line.position);
     if (!scan.line.starts_with(kEntryHead)) continue;
-    if (is_mail_header(scan.line)) {
+    if (is_mail_header(scan.line.view())) {
       scan.record.offset = static_cast<uint32_t>(scan.line.position);
       scan_mail_entry(scan.record, scan.log);
-      if (!write_working_record(scan)) return false;
-    } else if (is_article_header(scan.line)) {
+      if (!write_working_record(scan, scan.log.tell())) return false;
+    } else if (is_article_header(scan.line.view())) {
       if (read_article(scan) == ArticleEnd::stopped) return false;
     }
   }
@@ -232,10 +205,10 @@ uint64_t entry_text_end(TextReader& log, uint64_t offset, uint64_t enough) {
   if (!log.seek(offset) || read_log_line(log, line) != ReadStatus::ok) return offset;
   if (!line.starts_with(kEntryHead)) return offset;
   IndexRecord scratch;
-  if (is_mail_header(line)) {
+  if (is_mail_header(line.view())) {
     scratch.offset = static_cast<uint32_t>(offset);
     scan_mail_entry(scratch, log);
-  } else if (!is_article_header(line) || read_article_text(log, line, scratch, nullptr, enough) != ArticleEnd::written) {
+  } else if (!is_article_header(line.view()) || read_article_text(log, line, scratch, nullptr, enough) != ArticleEnd::written) {
     return offset;
   }
   return log.tell();

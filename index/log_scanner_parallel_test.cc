@@ -130,7 +130,9 @@ TEST_F(ParallelScanTest, GeneratedLogsGiveTheSameIndexInChunks) {
         options.adversarial = adversarial;
         options.profile = profile;
         SCOPED_TRACE("seed " + std::to_string(seed) + (adversarial ? " adversarial" : ""));
-        expect_same_index(generated(options), {61, 80, 81, 255, 1000, 4093, 65536});
+        // Small chunks put edges everywhere; larger ones hold whole entries,
+        // which the workers read ahead.
+        expect_same_index(generated(options), {61, 80, 81, 255, 1000, 4093, 8192, 16411, 65536});
       }
     }
   }
@@ -178,6 +180,30 @@ TEST_F(ParallelScanTest, TheReportedEntryEndsAreWhereReReadingEnds) {
       SCOPED_TRACE(adversarial ? "adversarial" : "plain");
       expect_ends_as_reread(generated(options), {0, 61, 81, 4093, 65536});
     }
+  }
+}
+
+TEST_F(ParallelScanTest, ProgressIsReportedAtTheSamePositionsInChunks) {
+  struct Positions : ScanListener {
+    void scan_started(uint64_t) override {}
+    void scan_reached(uint64_t position) override { reached.push_back(position); }
+    void scan_finished() override {}
+    std::vector<uint64_t> reached;
+  };
+  loggen::Options options;
+  options.seed = 3;
+  options.size = 6 * kProgressStep;
+  options.mail_fraction = 0.1;
+  testing::write_file("log.txt", generated(options));
+  ListBounds bounds;
+  Positions want;
+  ASSERT_EQ(scan_log("log.txt", 23, bounds, &want, ChunkPlan{}), ScanOutcome::complete);
+  ASSERT_GE(want.reached.size(), 5u);
+  for (size_t chunk : {size_t{4093}, size_t{65536}, size_t{1} << 20}) {
+    SCOPED_TRACE("chunks of " + std::to_string(chunk));
+    Positions got;
+    ASSERT_EQ(scan_log("log.txt", 23, bounds, &got, ChunkPlan{chunk, 3}), ScanOutcome::complete);
+    EXPECT_EQ(got.reached, want.reached);
   }
 }
 

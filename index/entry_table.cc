@@ -1,0 +1,207 @@
+#include "index/entry_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "index/article_rows.h"
+#include "index/display_line_reader.h"
+#include "index/line_fields.h"
+#include "index/log_line.h"
+
+namespace zev {
+
+namespace {
+
+// A scratch field byte no write leaves behind the bytes it writes: a write
+// ends in its NUL, so the last byte that differs from it ends the write.
+constexpr char kUnwritten = 1;
+// An odd line counts for more display lines than any body has, so that no
+// body found by the counts reaches over one.
+constexpr uint32_t kOddLineCount = uint32_t{1} << 15;
+
+char* field_at(IndexRecord& record, size_t field) {
+  switch (field) {
+    case 0: return record.conference;
+    case 1: return record.author_id;
+    case 2: return record.author_handle;
+    default: return record.subject;
+  }
+}
+
+constexpr size_t kFieldWidths[kParsedFields] = {sizeof IndexRecord::conference, sizeof IndexRecord::author_id,
+                                                sizeof IndexRecord::author_handle, sizeof IndexRecord::subject};
+
+// Bytes written from the start of a scratch field filled with kUnwritten.
+size_t written_length(const char* field, size_t width) {
+  constexpr uint64_t kUnwrittenWord = 0x0101010101010101;
+  size_t n = width;
+  for (; n >= 8; n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, field + n - 8, 8);
+    if (word != kUnwrittenWord) break;
+  }
+  while (n > 0 && field[n - 1] == kUnwritten) --n;
+  return n;
+}
+
+class Lines {
+ public:
+  Lines(const char* data, const LineTable& table) : data_(data), table_(table) {}
+  size_t size() const { return table_.lines.size(); }
+  const LineEntry& operator[](size_t i) const { return table_.lines[i]; }
+  uint32_t start(size_t i) const { return i == 0 ? table_.first : table_.lines[i - 1].end; }
+  // The line's text, line end left out; the line must be a plain one.
+  std::string_view text(size_t i) const {
+    const uint32_t begin = start(i);
+    const uint32_t end = table_.lines[i].end;
+    const uint32_t line_end = end - begin >= 2 && data_[end - 2] == '\r' ? 2 : 1;
+    return {data_ + begin, end - begin - line_end};
+  }
+  // True when the scan reads line i whole, as the table shows it: a plain
+  // line that comes in one piece.
+  bool read_whole(size_t i) const {
+    return (table_.lines[i].flags & kLineOdd) == 0 && text(i).size() + 1 <= kLogLineBytes;
+  }
+  // Line i as the scan's line reader gives it: CR dropped, LF kept.
+  void load(size_t i, LogLine& line) const {
+    const std::string_view t = text(i);
+    std::memcpy(line.bytes, t.data(), t.size());
+    line.bytes[t.size()] = '\n';
+    line.bytes[t.size() + 1] = '\0';
+    line.length = t.size() + 1;
+  }
+
+ private:
+  const char* data_;
+  const LineTable& table_;
+};
+
+// counts[i]: the display lines of the lines before i, each counted as a body
+// line that follows another (the first line of a body counts its own).
+void count_display_lines_before(const Lines& lines, std::vector<uint32_t>& counts) {
+  counts.resize(lines.size() + 1);
+  counts[0] = 0;
+  uint8_t previous = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const LineEntry& e = lines[i];
+    uint32_t c = e.display_lines;
+    if ((e.flags & kLineOdd) != 0) c = kOddLineCount;
+    else if ((e.flags & kLineEmpty) != 0 && previous == kDisplayLineBytes) c = 0;
+    counts[i + 1] = counts[i] + c;
+    previous = e.last_length;
+  }
+}
+
+// The line after a body of `body_lines` display lines that begins at line
+// first, when the table shows it ends at a line's end; 0 otherwise.
+size_t line_after_body(const Lines& lines, const std::vector<uint32_t>& counts, size_t first, int32_t body_lines) {
+  if (first >= lines.size() || (lines[first].flags & kLineOdd) != 0) return 0;
+  const uint32_t want = static_cast<uint32_t>(body_lines);
+  const uint32_t own = lines[first].display_lines;
+  if (own >= want) return own == want ? first + 1 : 0;
+  const uint32_t target = counts[first + 1] + (want - own);
+  auto reached = std::lower_bound(counts.begin() + static_cast<ptrdiff_t>(first) + 2, counts.end(), target);
+  if (reached == counts.end() || *reached != target) return 0;
+  return static_cast<size_t>(reached - counts.begin());
+}
+
+// Reads the article whose header line is line i into record as the scan
+// would; false when the stretch's lines do not settle it.
+bool parse_article(const Lines& lines, const std::vector<uint32_t>& counts, size_t i, IndexRecord& record,
+                   ParsedEntry& entry) {
+  LogLine line;
+  lines.load(i, line);
+  bool size_line_follows = false;
+  size_t size_from = read_header_fields(record, line.view(), size_line_follows);
+  size_t j = i + 1;
+  if (size_line_follows) {
+    if (j >= lines.size() || (lines[j].flags & kLineLooked) != 0) return false;
+    lines.load(j++, line);
+    size_from = 0;
+  }
+  record.lines = size_from == kNotFound ? 0 : size_part_lines(line.view(), size_from);
+  // The header part: up to the separator or a line that ends the article.
+  // It ends at the next line that may begin an entry, or it is left to the
+  // scan, so that no line is read for more than one entry.
+  bool separator = false;
+  for (;; ++j) {
+    if (j >= lines.size()) return false;
+    const uint8_t flags = lines[j].flags;
+    if ((flags & kLineLooked) != 0) return false;
+    if ((flags & kLineIdle) != 0) continue;
+    if ((flags & kLineSeparator) != 0) {
+      separator = true;
+      break;
+    }
+    lines.load(j, line);
+    if (apply_header_part_line(record, line)) break;
+  }
+  entry.number = record.number;
+  entry.lines = record.lines;
+  entry.reply_to = record.reply_to;
+  entry.resume_line = static_cast<uint32_t>(j + 1);
+  if (separator && record.lines > 0) {
+    const size_t after = line_after_body(lines, counts, j + 1, record.lines);
+    entry.body_left = after == 0;
+    if (after != 0) {
+      entry.resume_line = static_cast<uint32_t>(after);
+      const LineEntry& last = lines[after - 1];
+      if (last.last_length == 1 && (last.flags & kLineEmpty) == 0) {
+        entry.text_end_back = static_cast<uint8_t>(last.end - lines.start(after - 1) - lines.text(after - 1).size());
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void build_entry_table(const char* data, const LineTable& table, EntryTable& entries) {
+  entries.entries.clear();
+  entries.text.clear();
+  entries.heads.clear();
+  const Lines lines(data, table);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if ((lines[i].flags & kLineLooked) != 0) entries.heads.push_back(static_cast<uint32_t>(i));
+  }
+  bool counted = false;
+  for (const uint32_t i : entries.heads) {
+    if ((lines[i].flags & kLineOdd) != 0 || !lines.read_whole(i)) continue;
+    const std::string_view text = lines.text(i);
+    if (!text.starts_with(kEntryHead) || is_mail_header(text) || !is_article_header(text)) continue;
+    if (!counted) {
+      count_display_lines_before(lines, entries.counts);
+      counted = true;
+    }
+    IndexRecord record;
+    for (size_t f = 0; f < kParsedFields; ++f) std::memset(field_at(record, f), kUnwritten, kFieldWidths[f]);
+    ParsedEntry entry;
+    if (!parse_article(lines, entries.counts, i, record, entry)) continue;
+    entry.line = i;
+    entry.next_head = static_cast<uint32_t>(lines.size());
+    auto head = std::lower_bound(entries.heads.begin(), entries.heads.end(), entry.resume_line);
+    if (head != entries.heads.end()) entry.next_head = *head;
+    entry.text = static_cast<uint32_t>(entries.text.size());
+    for (size_t f = 0; f < kParsedFields; ++f) {
+      const char* field = field_at(record, f);
+      const size_t n = written_length(field, kFieldWidths[f]);
+      entry.written[f] = static_cast<uint8_t>(n);
+      entries.text.insert(entries.text.end(), field, field + n);
+    }
+    entries.entries.push_back(entry);
+  }
+}
+
+void apply_parsed_entry(const EntryTable& entries, const ParsedEntry& entry, IndexRecord& record) {
+  record.number = entry.number;
+  record.lines = entry.lines;
+  record.reply_to = entry.reply_to;
+  const char* text = entries.text.data() + entry.text;
+  for (size_t f = 0; f < kParsedFields; ++f) {
+    std::memcpy(field_at(record, f), text, entry.written[f]);
+    text += entry.written[f];
+  }
+}
+
+}  // namespace zev

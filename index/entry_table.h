@@ -1,0 +1,59 @@
+// The articles that the lines of a stretch of the log may begin, read ahead
+// on the stretch's worker from its line table: every line that could be an
+// article's header line is read as the scan would read it if it stood
+// there between entries, as far as the stretch's plain lines reach. The
+// scan takes those whose header line it meets between entries; the rest
+// only cost the worker's time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "index/index_record.h"
+#include "index/line_table.h"
+
+namespace zev {
+
+// The text fields an entry read ahead writes, in the order of `written`.
+inline constexpr size_t kParsedFields = 4;  // conference, author_id, author_handle, subject
+
+// One article as the scan would read it from its header line on, given a
+// working record whose reply_to is 0 (as it is between entries).
+struct ParsedEntry {
+  uint32_t line = 0;  // its header line, by index in the line table
+  uint32_t text = 0;  // where its field bytes begin in EntryTable::text
+  // Bytes it writes from the start of each text field; the field's bytes
+  // after them (rests of earlier entries) stay as they are.
+  uint8_t written[kParsedFields] = {};
+  int16_t number = 0;
+  int16_t lines = 0;
+  int16_t reply_to = 0;
+  // The table does not show where its body ends (the body runs on past the
+  // stretch, ends inside a line or meets an odd one): the scan passes over
+  // `lines` display lines from resume_line itself.
+  bool body_left = false;
+  // Bytes before resume_line's start where the entry's own text ends: the
+  // line end after a body's last display line of 80 bytes is not its text.
+  uint8_t text_end_back = 0;
+  uint32_t resume_line = 0;  // the line where the scan goes on, by index; may be one past the table's last
+  // The first line from resume_line on that the loop between entries must
+  // look at (kLineLooked); the table's line count when none is.
+  uint32_t next_head = 0;
+};
+
+struct EntryTable {
+  std::vector<ParsedEntry> entries;  // by header line
+  std::vector<char> text;            // the entries' field bytes, one after the other
+  std::vector<uint32_t> counts;      // display lines before each line, the worker's own
+  std::vector<uint32_t> heads;       // the lines the loop between entries must look at, the worker's own
+};
+
+// Fills entries for the stretch at data whose lines table describes.
+void build_entry_table(const char* data, const LineTable& lines, EntryTable& entries);
+
+// Writes what entry reads into record: number, lines, reply_to and the
+// bytes it writes of the text fields. offset, depth and seq are the scan's.
+void apply_parsed_entry(const EntryTable& entries, const ParsedEntry& entry, IndexRecord& record);
+
+}  // namespace zev

@@ -1,0 +1,146 @@
+// Every article the workers read ahead must be the article the scan reads
+// from that header line on: the same record bytes, the same place to go on.
+#include "index/entry_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "index/log_scanner.h"
+#include "index/scan_test_support.h"
+#include "platform/sjis_texts.h"
+#include "tools/loggen/log_generator.h"
+
+namespace zev {
+namespace {
+
+const std::string kGyou(sjis::kLinesMark);
+const std::string kSubject(sjis::kSubjectLabel);
+
+struct ReadAhead {
+  std::string bytes;  // the stretch, with room for the tables' loads behind it
+  size_t size = 0;
+  LineTable lines;
+  EntryTable entries;
+  uint32_t start(uint32_t line) const { return line == 0 ? lines.first : lines.lines[line - 1].end; }
+};
+
+ReadAhead read_ahead(const std::string& text) {
+  ReadAhead r;
+  r.bytes = text + std::string(128, '\0');
+  r.size = text.size();
+  build_line_table(r.bytes.data(), r.size, true, r.lines);
+  build_entry_table(r.bytes.data(), r.lines, r.entries);
+  return r;
+}
+
+class EntryTableTest : public testing::InTempDir {
+ protected:
+  // The record the scan writes for the article whose text is text, read
+  // from a log of its own: a working record that starts zeroed.
+  std::string scanned_record(const std::string& text) {
+    testing::write_file("one.log", text);
+    ListBounds bounds;
+    ChunkPlan unchunked;
+    EXPECT_EQ(scan_log("one.log", 23, bounds, nullptr, unchunked), ScanOutcome::complete);
+    return testing::read_file(kIndexFileName).substr(0, kRecordSize);
+  }
+
+  static std::string applied_record(const ReadAhead& r, const ParsedEntry& entry) {
+    IndexRecord record;
+    record.depth = -1;
+    apply_parsed_entry(r.entries, entry, record);
+    unsigned char bytes[kRecordSize];
+    encode_record(record, bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), kRecordSize);
+  }
+
+  // Compares every entry read ahead with the scan's own reading of it, and
+  // returns how many there were.
+  size_t expect_as_scanned(const std::string& log) {
+    const ReadAhead r = read_ahead(log);
+    testing::write_file("whole.log", log);
+    TextReader whole;
+    EXPECT_TRUE(whole.open("whole.log"));
+    for (const ParsedEntry& entry : r.entries.entries) {
+      const uint32_t begin = r.start(entry.line);
+      const uint32_t resume = r.start(entry.resume_line);
+      SCOPED_TRACE("article at " + std::to_string(begin));
+      EXPECT_EQ(applied_record(r, entry), scanned_record(log.substr(begin, resume - begin)));
+      const uint64_t end = entry_text_end(whole, begin);
+      if (entry.body_left) {
+        EXPECT_GT(end, resume);
+      } else {
+        EXPECT_EQ(end, resume - entry.text_end_back);
+      }
+    }
+    return r.entries.entries.size();
+  }
+};
+
+std::string generated(loggen::Options options) {
+  std::string bytes;
+  loggen::generate_log(options, [&](std::string_view piece) { bytes.append(piece); }, nullptr);
+  return bytes;
+}
+
+TEST_F(EntryTableTest, ArticlesReadAheadAreTheArticlesTheScanReads) {
+  for (bool adversarial : {false, true}) {
+    loggen::Options options;
+    options.seed = 5;
+    options.entries = 200;
+    options.mail_fraction = 0.1;
+    options.adversarial = adversarial;
+    SCOPED_TRACE(adversarial ? "adversarial" : "realistic");
+    const std::string log = generated(options);
+    const size_t read = expect_as_scanned(log);
+    // Nearly every article of a realistic log lies whole in one stretch.
+    if (!adversarial) {
+      EXPECT_GT(read, 150u);
+    }
+  }
+}
+
+TEST_F(EntryTableTest, HeaderPartsAndBodiesOfEveryShape) {
+  const std::string x90(90, 'x');
+  struct Case {
+    const char* what;
+    std::string log;
+    std::vector<bool> body_left;  // per entry read ahead, in order
+  };
+  const std::vector<Case> cases = {
+      {"a size line, a reply, two subjects, the longer first",
+       "=== <1> conf, ID(Handle) 95/01/02\n,  2" + kGyou + "\n -> <7>\n" + kSubject + std::string(70, 's') + "\n" +
+           kSubject + "short\n---\na\nb\nafter\n",
+       {false}},
+      {"deleted, continued and in bytes",
+       "=== <2> conf, ID(H) 95/01/02, 3" + kGyou + "\n" + kSubject + "S\n" + std::string(sjis::kModerator) +
+           "\n=== <3> conf, ID(H) 95/01/02, 4" + std::string(sjis::kBytes) + "\n... <3>\n=== <4> c, I(H) d, 1" +
+           kGyou + "\n---\nbody\n",
+       {false, false, false}},
+      {"idle lines, an empty and an 80-byte body line",
+       "=== <5> c, I(H) d, 3" + kGyou + "\nidle\n\n---\n" + std::string(80, 'y') + "\n\nz\nnext\n",
+       {false}},
+      {"a header part that runs into the next entry's head is left to the scan",
+       "=== <6> c, I(H) d, 1" + kGyou + "\n=== <7> c, I(H) d, 1" + kGyou + "\n---\nb\n", {false}},
+      {"a body that ends inside a long line", "=== <8> c, I(H) d, 1" + kGyou + "\n---\n" + x90 + "\n", {true}},
+      {"a body that runs past the stretch", "=== <9> c, I(H) d, 5" + kGyou + "\n---\nb\n", {true}},
+      {"an odd line in the body", "=== <10> c, I(H) d, 3" + kGyou + "\n---\nb\rc\nd\ne\n", {true}},
+      {"an odd line in the header part is left to the scan",
+       "=== <11> c, I(H) d, 1" + kGyou + "\n" + kSubject + "a\rb\n---\nb\n", {}},
+      {"a header part cut by the stretch's end is left to the scan", "=== <12> c, I(H) d, 1" + kGyou + "\n" + kSubject, {}},
+      {"no body", "=== <13> c, I(H) d, 0" + kGyou + "\n---\n=== <14> c, I(H) d\n---\n", {false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string log = testing::crlf(c.log);
+    expect_as_scanned(log);
+    std::vector<bool> body_left;
+    for (const ParsedEntry& e : read_ahead(log).entries.entries) body_left.push_back(e.body_left);
+    EXPECT_EQ(body_left, c.body_left);
+  }
+}
+
+}  // namespace
+}  // namespace zev
