@@ -7,6 +7,7 @@
 #include "app/scan_stage.h"
 #include "config/load_config.h"
 #include "config/settings.h"
+#include "index/entry_extents.h"
 #include "index/index_file.h"
 #include "platform/sjis_texts.h"
 #include "thread/thread_builder.h"
@@ -31,14 +32,19 @@ int run_program(const CommandLine& command_line, Console& console) {
   // the records written so far.
   // Threading takes the keys of the records from the scan as they are written.
   ThreadKeyCollector keys;
-  run_scan_stage(log.path, settings.vsize, bounds, console, settings.thread_off == 0 ? &keys : nullptr);
+  // Where each entry's text lies, for the list's search; without the
+  // scratch file only the fields can be searched.
+  EntryExtentFile extents;
+  extents.create();
+  run_scan_stage(log.path, settings.vsize, bounds, console, settings.thread_off == 0 ? &keys : nullptr, &extents);
+  extents.finish();
   if (settings.thread_off == 0) {
     // Counted in bytes of the index, read and then copied: about 0.6 of
     // the log's bytes, so the percentage shows for logs over 64 MiB too.
     ScanProgress threading(console, kPercentFromSize * 6 / 10, ProgressLine{sjis::kThreading});
     build_threads(console, &threading, &keys.keys());
   }
-  run_list_browser(log.path, settings, bounds, console);
+  run_list_browser(log.path, settings, bounds, console, &extents);
 
   // Today's terminals keep the cursor where it was on a clear; homed, the
   // shell's prompt starts at column 1 wherever no alternate screen hides

@@ -7,6 +7,7 @@
 #include "app/scan_stage.h"
 #include "config/load_config.h"
 #include "config/settings.h"
+#include "index/entry_extents.h"
 #include "index/entry_search.h"
 #include "index/index_file.h"
 #include "index/log_scanner.h"
@@ -49,24 +50,32 @@ int fail(std::string_view message) {
   return kGrepError;
 }
 
-// Prints the list lines of the matches; false when the index cannot be read
-// or standard output takes no more.
-bool print_matches(const MatchSet& matches) {
-  BinaryFile index;
-  if (!index.open(kIndexFileName, OpenMode::read)) return false;
-  std::string out;
-  IndexRecord record;
-  for (uint32_t i = matches.first_from(0); i != kNoMatch; i = matches.next_after(i)) {
-    if (!read_record(index, i, record)) return false;
-    out += neutralize_controls(format_list_line(record));
-    out += '\n';
-    if (out.size() >= kOutputPiece) {
-      if (!write_shell_message(ShellStream::out, out)) return false;
-      out.clear();
-    }
+// Gathers the list lines of the matches as the search hands them on, and
+// writes them out a piece at a time; a failed write stops the output.
+class MatchPrinter {
+ public:
+  void print(const unsigned char* raw) {
+    if (failed_) return;
+    decode_record(raw, record_);
+    out_ += neutralize_controls(format_list_line(record_));
+    out_ += '\n';
+    if (out_.size() >= kOutputPiece) flush();
   }
-  return write_shell_message(ShellStream::out, out);
-}
+  // False when standard output took not every line.
+  bool finish() {
+    flush();
+    return !failed_;
+  }
+
+ private:
+  void flush() {
+    if (!failed_ && !write_shell_message(ShellStream::out, out_)) failed_ = true;
+    out_.clear();
+  }
+  IndexRecord record_;
+  std::string out_;
+  bool failed_ = false;
+};
 
 int search_index(const std::string& log_path, const CommandLine& command_line, const Settings& settings) {
   SearchPattern pattern;
@@ -74,17 +83,21 @@ int search_index(const std::string& log_path, const CommandLine& command_line, c
   if (!problem.empty()) return fail(problem);
 
   ListBounds bounds;
-  ScanOutcome outcome = scan_log(log_path, settings.vsize, bounds);
+  EntryExtentFile extents;
+  extents.create();  // without it the text search says the index cannot be read
+  ScanOutcome outcome = scan_log(log_path, settings.vsize, bounds, nullptr, default_chunk_plan(), nullptr, &extents);
+  extents.finish();
   if (outcome == ScanOutcome::no_entries) return kGrepNoMatch;
   std::string message = scan_failure_message(outcome);
   if (!message.empty()) return fail(message.substr(0, message.size() - 1));
   if (settings.thread_off == 0) thread_index_file(kIndexFileName, kTreeFileName);
 
-  EntrySearch search(log_path, kIndexFileName);
+  EntrySearch search(log_path, kIndexFileName, &extents);
   MatchSet matches;
-  SearchOutcome searched = search.search(pattern, matches);
+  MatchPrinter printer;
+  SearchOutcome searched = search.search(pattern, matches, [&](const unsigned char* raw) { printer.print(raw); });
+  if (!printer.finish()) return kGrepError;
   if (searched != SearchOutcome::done) return fail(search_failure_message(searched));
-  if (!print_matches(matches)) return kGrepError;
   return matches.count() > 0 ? kGrepMatched : kGrepNoMatch;
 }
 

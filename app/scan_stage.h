@@ -16,9 +16,10 @@ namespace zev {
 // stopped the scan. Ends the program with status 1 (through fatal_exit)
 // when the log cannot be opened, the index cannot be created, or the log
 // holds no entry.
-// records, when given, hears every record written.
+// records, when given, hears every record written; ends, where each entry's
+// text ends.
 int run_scan_stage(const std::string& log_path, uint16_t vsize, ListBounds& bounds, Console& console,
-                   RecordSink* records = nullptr);
+                   RecordSink* records = nullptr, EntryEndSink* ends = nullptr);
 
 // The message, with its line end, that a fatal outcome prints; empty for
 // the others.

@@ -1,12 +1,14 @@
 // Runs a search pattern over every entry of the log: one pass of fast byte
-// scanning over the raw log for the entries' text, and one pass over the
+// scanning over each entry's own text in the raw log, and one pass over the
 // index for the fields, giving one bit per list position.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "index/entry_extents.h"
 #include "index/match_set.h"
 #include "index/search_pattern.h"
 #include "index/text_finder.h"
@@ -19,60 +21,54 @@ enum class SearchOutcome {
   log_not_found,     // the log cannot be opened
   log_unreadable,    // reading the log failed
   log_shortened,     // the log is shorter than when it was indexed (rotated or truncated)
-  index_unreadable,  // the index cannot be read
+  index_unreadable,  // the index (or the entries' extents the scan left) cannot be read
 };
 
-// Where every entry of the log begins, in log order: the offsets of the
-// index's records, sorted (4 bytes an entry). Built once, on the first
-// search that needs the entries' text.
+// Hears the raw bytes of each matching record, in list order.
+using MatchedRecord = std::function<void(const unsigned char* record)>;
+
 class EntrySearch {
  public:
-  // log_path: the log; index_path: its index, in list order.
-  EntrySearch(std::string log_path, std::string index_path);
+  // log_path: the log; index_path: its index, in list order; extents: where
+  // the scan found each entry's text (none: only field terms can be searched).
+  EntrySearch(std::string log_path, std::string index_path, const EntryExtentFile* extents);
 
-  // Builds the entry table now (a screen can do it while a pattern is
-  // typed), so that the first search is only the pass. False when the index
-  // cannot be read.
-  bool prepare() { return load_entry_starts(); }
+  // False when the entries' text cannot be searched.
+  bool prepare() const { return extents_ != nullptr && extents_->usable(); }
 
   // Fills out with the list positions of the entries for which every term of
-  // pattern holds; out is undefined unless the search is done.
-  SearchOutcome search(const SearchPattern& pattern, MatchSet& out);
+  // pattern holds, and hands each matching record to matched when given;
+  // out is undefined unless the search is done.
+  SearchOutcome search(const SearchPattern& pattern, MatchSet& out, const MatchedRecord& matched = {});
+
+  // As search, with the entries whose text holds every text term given in
+  // log order: text_matched, from find_text_entries.
+  SearchOutcome search_with(const SearchPattern& pattern, const MatchSet& text_matched, MatchSet& out,
+                            const MatchedRecord& matched = {});
 
  private:
-  bool load_entry_starts();
-  // The position in log order of the entry that begins at offset, whose
-  // record's seq is seq; kNoMatch when no entry begins there.
-  uint32_t log_position(uint32_t offset, uint16_t seq) const;
-
   std::string log_path_;
   std::string index_path_;
-  std::vector<uint32_t> starts_;     // entry offsets in log order
-  std::vector<uint8_t> body_lines_;  // for each, as find_text_entries takes them
-  bool starts_loaded_ = false;
+  const EntryExtentFile* extents_;
 };
 
 // How much of the raw log the text pass holds: window bytes read at a time,
 // of which lookback lie before the search position. A MiB reads as fast as
-// four and leaves room for the entry table of a 4 GiB log. Tests use tiny
-// ones.
+// four. Tests use tiny ones.
 struct LogWindowSizes {
   size_t window = size_t{1} << 20;
   size_t lookback = size_t{4} << 10;
 };
 
-// Which entries among starts (ascending, the offsets of every entry) have
-// own text that holds every finder: one bit per entry of starts, in log
-// order. The first finder is the one scanned for. body_lines, when not
-// empty, holds for each entry a count its body has at least (an article's
-// display lines, at most 255; 0 for a mail or no body): a hit that fewer
-// lines than that can reach is inside the text without reading the entry.
-// matched is undefined unless the search is done.
-SearchOutcome find_text_entries(const std::string& log_path, const std::vector<uint32_t>& starts,
-                                const std::vector<uint8_t>& body_lines, const std::vector<TextFinder>& finders,
-                                MatchSet& matched, LogWindowSizes sizes = {});
+// The text terms of pattern as finders, the one to scan for first: the
+// longest, since the longer the text, the fewer places where its first and
+// last bytes both match by chance. Empty when it has none.
+std::vector<TextFinder> scan_order_finders(const SearchPattern& pattern);
 
-// The body_lines value of an index record (its raw bytes).
-uint8_t known_body_lines(const unsigned char* record);
+// Which of the entries that extents give (in log order) have own text that
+// holds every finder: one bit per entry, in log order. The first finder is
+// the one scanned for. matched is undefined unless the search is done.
+SearchOutcome find_text_entries(const std::string& log_path, ExtentSource& extents,
+                                const std::vector<TextFinder>& finders, MatchSet& matched, LogWindowSizes sizes = {});
 
 }  // namespace zev

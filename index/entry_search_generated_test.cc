@@ -71,15 +71,14 @@ TEST_F(GeneratedSearchTest, FindsWhatALookAtEveryEntryFinds) {
     Generated log = generate(options);
     testing::write_file("log.txt", log.bytes);
     ListBounds bounds;
-    ASSERT_EQ(scan_log("log.txt", 23, bounds, nullptr), ScanOutcome::complete);
+    EntryExtentFile extents;
+    ASSERT_TRUE(extents.create());
+    ASSERT_EQ(scan_log("log.txt", 23, bounds, nullptr, default_chunk_plan(), nullptr, &extents),
+              ScanOutcome::complete);
+    ASSERT_TRUE(extents.finish());
+    // The reference reads every entry again to find where its text ends.
     std::vector<uint32_t> starts;
-    std::vector<uint8_t> body_lines;
-    for (const IndexRecord& r : testing::read_index()) {
-      starts.push_back(r.offset);
-      unsigned char raw[kRecordSize];
-      encode_record(r, raw);
-      body_lines.push_back(known_body_lines(raw));
-    }
+    for (const IndexRecord& r : testing::read_index()) starts.push_back(r.offset);
     std::vector<uint64_t> ends;
     TextReader text;
     ASSERT_TRUE(text.open("log.txt"));
@@ -95,16 +94,13 @@ TEST_F(GeneratedSearchTest, FindsWhatALookAtEveryEntryFinds) {
       if (round % 5 == 0) finders.emplace_back(pattern_at(log.bytes, rng));
       std::vector<uint32_t> want = expected_entries(log.bytes, starts, ends, finders);
       found += want.size();
-      // With the line counts and without them (every hit read in its entry).
-      for (const std::vector<uint8_t>& lines : {body_lines, std::vector<uint8_t>{}}) {
-        for (LogWindowSizes sizes : {LogWindowSizes{}, LogWindowSizes{64, 16}, LogWindowSizes{300, 7}}) {
-          MatchSet matched;
-          ASSERT_EQ(find_text_entries("log.txt", starts, lines, finders, matched, sizes), SearchOutcome::done);
-          std::vector<uint32_t> got;
-          for (uint32_t i = matched.first_from(0); i != kNoMatch; i = matched.next_after(i)) got.push_back(starts[i]);
-          ASSERT_EQ(got, want) << "seed " << seed << " round " << round << " window " << sizes.window
-                               << " counts " << lines.size();
-        }
+      for (LogWindowSizes sizes : {LogWindowSizes{}, LogWindowSizes{64, 16}, LogWindowSizes{300, 7}}) {
+        EntryExtentFile::Reader reader(extents);
+        MatchSet matched;
+        ASSERT_EQ(find_text_entries("log.txt", reader, finders, matched, sizes), SearchOutcome::done);
+        std::vector<uint32_t> got;
+        for (uint32_t i = matched.first_from(0); i != kNoMatch; i = matched.next_after(i)) got.push_back(starts[i]);
+        ASSERT_EQ(got, want) << "seed " << seed << " round " << round << " window " << sizes.window;
       }
     }
     EXPECT_GT(found, 1000u);  // the patterns are mostly found, often in many entries

@@ -1,14 +1,13 @@
-// Times a search over a log whose zev_temp.idx (in the current directory)
-// is made first when missing, and prints each run's time and the peak
-// resident memory. Usage: entry_search_perftest LOG PATTERN [RUNS]; the
-// pattern is taken as Shift-JIS bytes.
+// Times a search over a log, scanned first (untimed) for zev_temp.idx in
+// the current directory and the entries' extents, and prints each run's
+// time and the peak resident memory. Usage: entry_search_perftest LOG
+// PATTERN [RUNS]; the pattern is taken as Shift-JIS bytes.
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,12 +36,14 @@ int main(int argc, char** argv) {
   }
   const std::string log = argv[1];
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
-  if (!std::filesystem::exists(zev::kIndexFileName)) {
-    zev::ListBounds bounds;
-    if (zev::scan_log(log, 23, bounds) != zev::ScanOutcome::complete) {
-      std::fprintf(stderr, "scan did not complete\n");
-      return 1;
-    }
+  zev::EntryExtentFile extents;
+  zev::ListBounds bounds;
+  if (!extents.create() ||
+      zev::scan_log(log, 23, bounds, nullptr, zev::default_chunk_plan(), nullptr, &extents) !=
+          zev::ScanOutcome::complete ||
+      !extents.finish()) {
+    std::fprintf(stderr, "scan did not complete\n");
+    return 1;
   }
   zev::SearchPattern pattern;
   if (zev::parse_search_pattern(argv[2], pattern) != zev::PatternError::none) {
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
   }
   const long rss_before = peak_rss_kib();
   for (int i = 0; i < runs; ++i) {
-    zev::EntrySearch search(log, zev::kIndexFileName);  // a fresh one: the entry table is built each time
+    zev::EntrySearch search(log, zev::kIndexFileName, &extents);
     zev::MatchSet matches;
     auto start = Clock::now();
     if (search.search(pattern, matches) != zev::SearchOutcome::done) {

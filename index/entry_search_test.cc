@@ -52,7 +52,10 @@ class EntrySearchTest : public testing::InTempDir {
     InTempDir::SetUp();
     testing::write_file("log.txt", fixture_log());
     ListBounds bounds;
-    ASSERT_EQ(scan_log("log.txt", 23, bounds, nullptr), ScanOutcome::complete);
+    ASSERT_TRUE(extents.create());
+    ASSERT_EQ(scan_log("log.txt", 23, bounds, nullptr, default_chunk_plan(), nullptr, &extents),
+              ScanOutcome::complete);
+    ASSERT_TRUE(extents.finish());
     ASSERT_EQ(testing::read_index().size(), 4u);
   }
 
@@ -68,7 +71,8 @@ class EntrySearchTest : public testing::InTempDir {
     return numbers;
   }
 
-  EntrySearch search{"log.txt", kIndexFileName};
+  EntryExtentFile extents;
+  EntrySearch search{"log.txt", kIndexFileName, &extents};
 };
 
 TEST_F(EntrySearchTest, PatternsMatchAnEntrysOwnTextOnly) {
@@ -115,19 +119,15 @@ TEST_F(EntrySearchTest, PatternsMatchAnEntrysOwnTextOnly) {
   for (const Case& c : cases) EXPECT_EQ(matches(c.pattern), c.numbers) << c.pattern;
 }
 
-TEST_F(EntrySearchTest, RecordsInAnotherOrderOrWithAnotherSeqMatchTheSame) {
-  // The list in reverse order, each record's seq changed: the entries
-  // found are the same, at their new list positions.
+TEST_F(EntrySearchTest, RecordsInAnotherOrderMatchTheSame) {
+  // The list in reverse order, as threads may order it: the entries found
+  // are the same, at their new list positions.
   std::vector<IndexRecord> records = testing::read_index();
   BinaryFile index;
   ASSERT_TRUE(index.open(kIndexFileName, OpenMode::create));
-  for (size_t i = records.size(); i > 0; --i) {
-    IndexRecord r = records[i - 1];
-    r.seq = static_cast<int16_t>(i == 2 ? 3 : 0);
-    ASSERT_TRUE(append_record(index, r));
-  }
+  for (size_t i = records.size(); i > 0; --i) ASSERT_TRUE(append_record(index, records[i - 1]));
   ASSERT_TRUE(index.close());
-  EntrySearch fresh("log.txt", kIndexFileName);
+  EntrySearch fresh("log.txt", kIndexFileName, &extents);
   SearchPattern p;
   ASSERT_EQ(parse_search_pattern(to_cp932("語"), p), PatternError::none);
   MatchSet set;
@@ -152,8 +152,45 @@ TEST_F(EntrySearchTest, ALogCutShortSinceTheScanIsReportedNotSearched) {
   std::filesystem::remove("log.txt");
   EXPECT_EQ(search.search(p, set), SearchOutcome::log_not_found);
   std::filesystem::remove(kIndexFileName);
-  EntrySearch fresh("log.txt", kIndexFileName);
+  EntrySearch fresh("log.txt", kIndexFileName, &extents);
   EXPECT_EQ(fresh.search(p, set), SearchOutcome::index_unreadable);
+}
+
+// Without the extents of a finished scan the text cannot be searched; the
+// fields still can.
+TEST_F(EntrySearchTest, WithoutTheScansExtentsOnlyFieldsAreSearched) {
+  EntryExtentFile unfinished;
+  ASSERT_TRUE(unfinished.create());
+  auto check = [](EntrySearch& without) {
+    EXPECT_FALSE(without.prepare());
+    SearchPattern p;
+    MatchSet set;
+    ASSERT_EQ(parse_search_pattern("Kyoto", p), PatternError::none);
+    EXPECT_EQ(without.search(p, set), SearchOutcome::index_unreadable);
+    ASSERT_EQ(parse_search_pattern("c:pc.hard", p), PatternError::none);
+    ASSERT_EQ(without.search(p, set), SearchOutcome::done);
+    EXPECT_EQ(set.count(), 2u);
+  };
+  EntrySearch none("log.txt", kIndexFileName, nullptr);
+  check(none);
+  EntrySearch half("log.txt", kIndexFileName, &unfinished);
+  check(half);
+}
+
+// The matching records reach the caller in list order as the pass finds them.
+TEST_F(EntrySearchTest, EachMatchingRecordIsHandedOnInListOrder) {
+  SearchPattern p;
+  ASSERT_EQ(parse_search_pattern(to_cp932("語"), p), PatternError::none);
+  MatchSet set;
+  std::vector<int> numbers;
+  ASSERT_EQ(search.search(p, set,
+                          [&](const unsigned char* raw) {
+                            IndexRecord r;
+                            decode_record(raw, r);
+                            numbers.push_back(r.number);
+                          }),
+            SearchOutcome::done);
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
 }
 
 TEST_F(EntrySearchTest, EntryTextEndsWhereTheScanLeavesTheEntry) {

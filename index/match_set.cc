@@ -5,7 +5,13 @@
 
 namespace zev {
 
-MatchSet::MatchSet(uint32_t size) : size_(size), words_((size + 63) / 64, 0) {}
+MatchSet::MatchSet(uint32_t size) : size_(size), words_((size_t{size} + 63) / 64, 0) {}
+
+void MatchSet::extend(uint32_t size) {
+  if (size <= size_) return;
+  size_ = size;
+  words_.resize((size_t{size} + 63) / 64, 0);
+}
 
 void MatchSet::finish() {
   block_starts_.clear();

@@ -16,6 +16,10 @@ class MatchSet {
   // An empty set over size list positions.
   explicit MatchSet(uint32_t size);
 
+  // Makes the set cover size positions (no fewer than now), the new ones
+  // unmatched, for a set filled while its size is still growing.
+  void extend(uint32_t size);
+
   void add(uint32_t position) { words_[position / 64] |= uint64_t{1} << (position % 64); }
   // Makes the counts right after the last add; the queries below need it.
   void finish();

@@ -78,8 +78,9 @@ namespace {
 // lines of the list as shown: while the list is limited to a search's
 // matches, line i shows the record of match i.
 struct ListBrowser {
-  ListBrowser(const std::string& log_path, const Settings& run_settings, Console& run_console)
-      : settings(run_settings), console(run_console), entry_search(log_path, kIndexFileName) {}
+  ListBrowser(const std::string& log_path, const Settings& run_settings, Console& run_console,
+              const EntryExtentFile* extents)
+      : settings(run_settings), console(run_console), entry_search(log_path, kIndexFileName, extents) {}
   const Settings& settings;
   Console& console;
   EntrySearch entry_search;
@@ -310,7 +311,6 @@ void go_to_match(ListBrowser& browser, bool forward) {
 // otherwise the page is back and the reason said. An empty Enter takes the
 // pattern typed last when repeat is set.
 bool ask_and_search(ListBrowser& browser, std::string_view label, bool repeat) {
-  browser.entry_search.prepare();  // a failure shows when the search runs
   std::optional<std::string> typed = ask_pattern(browser.console, prompt_row(browser), label, browser.charset, [&] {
     follow_resize(browser);
     return prompt_row(browser);
@@ -400,8 +400,8 @@ void open_article(ListBrowser& browser) {
 }  // namespace
 
 void run_list_browser(const std::string& log_path, const Settings& settings, const ListBounds& bounds,
-                      Console& console) {
-  ListBrowser browser(log_path, settings, console);
+                      Console& console, const EntryExtentFile* extents) {
+  ListBrowser browser(log_path, settings, console, extents);
   browser.vsize = std::max<uint32_t>(settings.vsize, 1);
   browser.last_index = bounds.last_index;
   browser.whole_last_index = bounds.last_index;

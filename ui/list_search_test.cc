@@ -44,7 +44,10 @@ class ListSearchTest : public testing::InTempDir {
     InTempDir::SetUp();
     setenv("ZEV_CHARSET", "utf-8", 1);
     testing::write_log("test.log", twelve_articles());
-    ASSERT_EQ(scan_log("test.log", 5, bounds_), ScanOutcome::complete);
+    ASSERT_TRUE(extents_.create());
+    ASSERT_EQ(scan_log("test.log", 5, bounds_, nullptr, default_chunk_plan(), nullptr, &extents_),
+              ScanOutcome::complete);
+    ASSERT_TRUE(extents_.finish());
     ASSERT_EQ(bounds_.last_index, 11u);
     settings_.vsize = 5;
     settings_.thread_off = 1;
@@ -56,7 +59,7 @@ class ListSearchTest : public testing::InTempDir {
   // The screen after keys, before the q that ends the run.
   ScreenModel run(const std::string& keys) {
     console_ = std::make_unique<FramedConsole>(keys + "q");
-    run_list_browser("test.log", settings_, bounds_, *console_);
+    run_list_browser("test.log", settings_, bounds_, *console_, &extents_);
     std::vector<std::string> frames = console_->all_frames();
     frames.pop_back();
     ScreenModel screen;
@@ -80,6 +83,7 @@ class ListSearchTest : public testing::InTempDir {
   }
 
   ListBounds bounds_;
+  EntryExtentFile extents_;
   Settings settings_;
   std::unique_ptr<FramedConsole> console_;
 };

@@ -1,0 +1,92 @@
+// Where each entry's own text lies in the raw log, as the scan reported it:
+// kept in log order in a private scratch file, so that a search reads them
+// in one sequential pass and holds only a block of them, whatever the
+// number of entries.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "index/log_scanner.h"
+#include "platform/binary_file.h"
+
+namespace zev {
+
+// One entry's text: [offset, end()) of the raw log. The last byte is kept
+// rather than the end, which may be 2^32 in a log of exactly 4 GiB.
+struct EntryExtent {
+  uint32_t offset = 0;
+  uint32_t last = 0;
+  uint64_t end() const { return uint64_t{last} + 1; }
+};
+
+// Hands out extents in log order, a block at a time.
+class ExtentSource {
+ public:
+  virtual ~ExtentSource() = default;
+  // The next block; empty at the end, or when reading failed (failed() says).
+  virtual std::span<const EntryExtent> next_block() = 0;
+  virtual bool failed() const { return false; }
+};
+
+// Extents held in memory: for a small number of them.
+class ExtentList : public ExtentSource {
+ public:
+  explicit ExtentList(std::span<const EntryExtent> extents) : extents_(extents) {}
+  std::span<const EntryExtent> next_block() override { return std::exchange(extents_, {}); }
+
+ private:
+  std::span<const EntryExtent> extents_;
+};
+
+// The scan's reports of where entries end, written to a scratch file in the
+// working directory (beside the index) that has no name once open, so that
+// nothing is left behind whatever happens to the program.
+class EntryExtentFile : public EntryEndSink {
+ public:
+  // Makes the scratch file; false when it cannot be made (every report is
+  // then dropped, and usable() stays false).
+  bool create();
+  void entry_ended(uint32_t offset, uint64_t text_end) override;
+  // Writes out what is still buffered; the extents can be read after it.
+  // False when a write has failed.
+  bool finish();
+  // True once finished with every report stored.
+  bool usable() const { return finished_ && !failed_; }
+  uint32_t count() const { return count_; }
+
+  // The position in log order of the entry that begins at offset and whose
+  // record's seq (the low 16 bits of that position, as the scan writes it)
+  // is seq; kNoPosition when no entry can be there.
+  uint32_t log_position(uint32_t offset, uint16_t seq) const;
+  static constexpr uint32_t kNoPosition = UINT32_MAX;
+
+  // Reads the extents from the first, a block at a time.
+  class Reader : public ExtentSource {
+   public:
+    explicit Reader(const EntryExtentFile& file) : file_(file) {}
+    std::span<const EntryExtent> next_block() override;
+    bool failed() const override { return failed_; }
+
+   private:
+    const EntryExtentFile& file_;
+    std::vector<EntryExtent> block_;
+    uint32_t next_ = 0;
+    bool failed_ = false;
+  };
+
+ private:
+  static constexpr uint32_t kStride = uint32_t{1} << 16;  // the entries one seq value stands for
+
+  BinaryFile file_;
+  std::vector<uint32_t> stride_offsets_;  // the offsets of entries 0, kStride, 2 kStride, ...
+  uint32_t count_ = 0;
+  uint32_t last_offset_ = 0;
+  bool created_ = false;
+  bool finished_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace zev
