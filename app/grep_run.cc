@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/log_source.h"
 #include "app/scan_stage.h"
 #include "config/load_config.h"
 #include "config/settings.h"
 #include "index/entry_extents.h"
+#include "index/text_finder.h"
 #include "index/entry_search.h"
 #include "index/index_file.h"
 #include "index/log_scanner.h"
@@ -57,7 +60,7 @@ class MatchPrinter {
   void print(const unsigned char* raw) {
     if (failed_) return;
     decode_record(raw, record_);
-    out_ += neutralize_controls(format_list_line(record_));
+    out_ += format_list_line(record_);
     out_ += '\n';
     if (out_.size() >= kOutputPiece) flush();
   }
@@ -69,7 +72,8 @@ class MatchPrinter {
 
  private:
   void flush() {
-    if (!failed_ && !write_shell_message(ShellStream::out, out_)) failed_ = true;
+    // A line end is no control: the lines are neutralized a piece at a time.
+    if (!failed_ && !write_shell_message(ShellStream::out, neutralize_controls(out_))) failed_ = true;
     out_.clear();
   }
   IndexRecord record_;
@@ -82,20 +86,35 @@ int search_index(const std::string& log_path, const CommandLine& command_line, c
   std::string_view problem = read_typed_pattern(*command_line.grep_pattern, terminal_charset(), pattern);
   if (!problem.empty()) return fail(problem);
 
+  // The entries' text is searched on another thread while the scan runs,
+  // each entry as soon as the scan has found where its text ends.
+  const std::vector<TextFinder> finders = scan_order_finders(pattern);
+  ExtentQueue extents;
+  MatchSet text_matched;
+  SearchOutcome searched = SearchOutcome::done;
+  std::thread text_pass;
+  if (!finders.empty()) {
+    text_pass = std::thread([&] {
+      searched = find_text_entries(log_path, extents, finders, text_matched);
+      if (searched != SearchOutcome::done) extents.abandon();
+    });
+  }
   ListBounds bounds;
-  EntryExtentFile extents;
-  extents.create();  // without it the text search says the index cannot be read
   ScanOutcome outcome = scan_log(log_path, settings.vsize, bounds, nullptr, default_chunk_plan(), nullptr, &extents);
-  extents.finish();
+  extents.close();
+  if (text_pass.joinable()) text_pass.join();
+
   if (outcome == ScanOutcome::no_entries) return kGrepNoMatch;
   std::string message = scan_failure_message(outcome);
   if (!message.empty()) return fail(message.substr(0, message.size() - 1));
-  if (settings.thread_off == 0) thread_index_file(kIndexFileName, kTreeFileName);
+  if (searched != SearchOutcome::done) return fail(search_failure_message(searched));
+  const bool threaded = settings.thread_off == 0;
+  if (threaded) thread_index_file(kIndexFileName, kTreeFileName);
 
-  EntrySearch search(log_path, kIndexFileName, &extents);
   MatchSet matches;
   MatchPrinter printer;
-  SearchOutcome searched = search.search(pattern, matches, [&](const unsigned char* raw) { printer.print(raw); });
+  searched = match_records(kIndexFileName, pattern, {&text_matched, &extents.positions()}, !threaded, matches,
+                           [&](const unsigned char* raw) { printer.print(raw); });
   if (!printer.finish()) return kGrepError;
   if (searched != SearchOutcome::done) return fail(search_failure_message(searched));
   return matches.count() > 0 ? kGrepMatched : kGrepNoMatch;

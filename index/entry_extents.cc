@@ -9,7 +9,15 @@
 namespace zev {
 
 namespace {
+
 constexpr uint32_t kExtentsPerBlock = 8192;  // 64 KiB read at a time
+
+// Entries come in log order, each with at least its header line: a report
+// out of that order would make every position found wrong.
+bool follows(const EntryPositions& positions, uint32_t last_offset, uint32_t offset, uint64_t text_end) {
+  return text_end > offset && (positions.count() == 0 || offset > last_offset) && positions.count() < UINT32_MAX;
+}
+
 }  // namespace
 
 bool EntryExtentFile::create() {
@@ -34,17 +42,14 @@ void EntryExtentFile::entry_ended(uint32_t offset, uint64_t text_end) {
     failed_ = true;
     return;
   }
-  // Entries come in log order, each with at least its header line: a
-  // report out of that order would make every position found wrong.
-  if (text_end <= offset || (count_ > 0 && offset <= last_offset_) || count_ == UINT32_MAX) {
+  if (!follows(positions_, last_offset_, offset, text_end)) {
     failed_ = true;
     return;
   }
-  if (count_ % kStride == 0) stride_offsets_.push_back(offset);
   const EntryExtent extent{offset, static_cast<uint32_t>(text_end - 1)};
   if (!file_.write(&extent, sizeof extent)) failed_ = true;
   last_offset_ = offset;
-  ++count_;
+  positions_.add(offset);
 }
 
 bool EntryExtentFile::finish() {
@@ -53,7 +58,7 @@ bool EntryExtentFile::finish() {
   return !failed_;
 }
 
-uint32_t EntryExtentFile::log_position(uint32_t offset, uint16_t seq) const {
+uint32_t EntryPositions::log_position(uint32_t offset, uint16_t seq) const {
   // Offsets grow in log order, so the entry lies in the last stride that
   // begins at or before it, at seq within that stride.
   auto after = std::upper_bound(stride_offsets_.begin(), stride_offsets_.end(), offset);
@@ -64,8 +69,8 @@ uint32_t EntryExtentFile::log_position(uint32_t offset, uint16_t seq) const {
 
 std::span<const EntryExtent> EntryExtentFile::Reader::next_block() {
   if (!file_.usable()) failed_ = true;
-  if (failed_ || next_ >= file_.count_) return {};
-  const uint32_t n = std::min(kExtentsPerBlock, file_.count_ - next_);
+  if (failed_ || next_ >= file_.count()) return {};
+  const uint32_t n = std::min(kExtentsPerBlock, file_.count() - next_);
   block_.resize(n);
   if (!file_.file_.read_exact_at(uint64_t{next_} * sizeof(EntryExtent), block_.data(), n * sizeof(EntryExtent))) {
     failed_ = true;
@@ -73,6 +78,59 @@ std::span<const EntryExtent> EntryExtentFile::Reader::next_block() {
   }
   next_ += n;
   return block_;
+}
+
+void ExtentQueue::entry_ended(uint32_t offset, uint64_t text_end) {
+  if (out_of_order_) return;
+  if (!follows(positions_, last_offset_, offset, text_end)) {
+    out_of_order_ = true;
+    std::lock_guard lock(mutex_);
+    failed_ = true;
+    changed_.notify_all();
+    return;
+  }
+  last_offset_ = offset;
+  positions_.add(offset);
+  filling_.push_back(EntryExtent{offset, static_cast<uint32_t>(text_end - 1)});
+  if (filling_.size() == kExtentsPerBlock) hand_on();
+}
+
+void ExtentQueue::hand_on() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return waiting_.size() < kBlocksWaiting || abandoned_; });
+  if (!abandoned_) waiting_.push_back(std::move(filling_));
+  filling_ = {};
+  filling_.reserve(kExtentsPerBlock);
+  changed_.notify_all();
+}
+
+void ExtentQueue::close() {
+  if (!filling_.empty()) hand_on();
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  changed_.notify_all();
+}
+
+std::span<const EntryExtent> ExtentQueue::next_block() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return !waiting_.empty() || closed_ || failed_; });
+  if (failed_ || waiting_.empty()) return {};
+  taken_ = std::move(waiting_.front());
+  waiting_.pop_front();
+  changed_.notify_all();
+  return taken_;
+}
+
+bool ExtentQueue::failed() const {
+  std::lock_guard lock(mutex_);
+  return failed_;
+}
+
+void ExtentQueue::abandon() {
+  std::lock_guard lock(mutex_);
+  abandoned_ = true;
+  waiting_.clear();
+  changed_.notify_all();
 }
 
 }  // namespace zev

@@ -4,7 +4,10 @@
 // number of entries.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <span>
 #include <utility>
 #include <vector>
@@ -41,6 +44,28 @@ class ExtentList : public ExtentSource {
   std::span<const EntryExtent> extents_;
 };
 
+// Where an entry lies in log order, found from its record's offset and seq
+// (the low 16 bits of that position, as the scan writes it) with the offset
+// of every 65536th entry: a few KiB whatever the log.
+class EntryPositions {
+ public:
+  // Called for every entry, in log order.
+  void add(uint32_t offset) {
+    if (count_ % kStride == 0) stride_offsets_.push_back(offset);
+    ++count_;
+  }
+  uint32_t count() const { return count_; }
+  // The position of the entry that begins at offset with seq; kNoPosition
+  // when no entry can be there.
+  uint32_t log_position(uint32_t offset, uint16_t seq) const;
+  static constexpr uint32_t kNoPosition = UINT32_MAX;
+
+ private:
+  static constexpr uint32_t kStride = uint32_t{1} << 16;  // the entries one seq value stands for
+  std::vector<uint32_t> stride_offsets_;  // the offsets of entries 0, kStride, 2 kStride, ...
+  uint32_t count_ = 0;
+};
+
 // The scan's reports of where entries end, written to a scratch file in the
 // working directory (beside the index) that has no name once open, so that
 // nothing is left behind whatever happens to the program.
@@ -55,13 +80,8 @@ class EntryExtentFile : public EntryEndSink {
   bool finish();
   // True once finished with every report stored.
   bool usable() const { return finished_ && !failed_; }
-  uint32_t count() const { return count_; }
-
-  // The position in log order of the entry that begins at offset and whose
-  // record's seq (the low 16 bits of that position, as the scan writes it)
-  // is seq; kNoPosition when no entry can be there.
-  uint32_t log_position(uint32_t offset, uint16_t seq) const;
-  static constexpr uint32_t kNoPosition = UINT32_MAX;
+  uint32_t count() const { return positions_.count(); }
+  const EntryPositions& positions() const { return positions_; }
 
   // Reads the extents from the first, a block at a time.
   class Reader : public ExtentSource {
@@ -78,15 +98,52 @@ class EntryExtentFile : public EntryEndSink {
   };
 
  private:
-  static constexpr uint32_t kStride = uint32_t{1} << 16;  // the entries one seq value stands for
-
   BinaryFile file_;
-  std::vector<uint32_t> stride_offsets_;  // the offsets of entries 0, kStride, 2 kStride, ...
-  uint32_t count_ = 0;
+  EntryPositions positions_;
   uint32_t last_offset_ = 0;
   bool created_ = false;
   bool finished_ = false;
   bool failed_ = false;
+};
+
+// The scan's reports handed straight to a search on another thread, a block
+// at a time, so that the search keeps pace with the scan. At most a few
+// blocks wait between them: when they are full, the scan waits.
+class ExtentQueue : public EntryEndSink, public ExtentSource {
+ public:
+  // On the scan's thread.
+  void entry_ended(uint32_t offset, uint64_t text_end) override;
+  // No more reports: the last block goes too.
+  void close();
+
+  // On the search's thread. The blocks in order, then empty once closed and
+  // all taken (or at once when the reports were out of order).
+  std::span<const EntryExtent> next_block() override;
+  bool failed() const override;
+  // The search takes no more: the scan need not wait for it.
+  void abandon();
+
+  // Once the scan has closed the queue.
+  const EntryPositions& positions() const { return positions_; }
+
+ private:
+  static constexpr size_t kBlocksWaiting = 32;
+
+  void hand_on();  // the filled block to the waiting ones
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::vector<EntryExtent>> waiting_;  // guarded
+  bool closed_ = false;                           // guarded
+  bool abandoned_ = false;                        // guarded
+  bool failed_ = false;                           // guarded
+  // The scan's own:
+  std::vector<EntryExtent> filling_;
+  EntryPositions positions_;
+  uint32_t last_offset_ = 0;
+  bool out_of_order_ = false;
+  // The search's own:
+  std::vector<EntryExtent> taken_;
 };
 
 }  // namespace zev

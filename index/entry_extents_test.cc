@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,9 +45,10 @@ TEST_F(EntryExtentFileTest, GivesBackEveryReportInOrderAndLeavesNoFile) {
   }
   // A record's offset and seq give back its position, in every stride.
   for (uint32_t i : {0u, 1u, 65535u, 65536u, 65537u, 2 * 65536u + 7, kEntries - 1}) {
-    EXPECT_EQ(file.log_position(offset_of(i), static_cast<uint16_t>(i & 0xFFFF)), i) << i;
+    EXPECT_EQ(file.positions().log_position(offset_of(i), static_cast<uint16_t>(i & 0xFFFF)), i) << i;
   }
-  EXPECT_EQ(file.log_position(offset_of(kEntries - 1), 65535), EntryExtentFile::kNoPosition);  // past the last
+  EXPECT_EQ(file.positions().log_position(offset_of(kEntries - 1), 65535), EntryPositions::kNoPosition);  // past the last
+  EXPECT_EQ(file.positions().log_position(0, 1), 1u);
   EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
@@ -85,6 +87,51 @@ TEST_F(EntryExtentFileTest, ReportsOutOfOrderOrWithoutAFileMakeItUnusable) {
   never_created.entry_ended(0, 10);
   EXPECT_FALSE(never_created.finish());
   EXPECT_FALSE(never_created.usable());
+}
+
+// The scan on one thread, the search on another: every extent arrives, in
+// order, though the scan runs far ahead of the blocks that may wait.
+TEST(ExtentQueueTest, HandsEveryReportToTheOtherThreadInOrder) {
+  constexpr uint32_t kEntries = 40 * 8192 + 17;
+  ExtentQueue queue;
+  std::vector<EntryExtent> got;
+  std::thread search([&] {
+    for (auto block = queue.next_block(); !block.empty(); block = queue.next_block()) {
+      got.insert(got.end(), block.begin(), block.end());
+    }
+  });
+  for (uint32_t i = 0; i < kEntries; ++i) queue.entry_ended(offset_of(i), offset_of(i) + 10);
+  queue.close();
+  search.join();
+  EXPECT_FALSE(queue.failed());
+  ASSERT_EQ(got.size(), kEntries);
+  for (uint32_t i = 0; i < kEntries; ++i) {
+    ASSERT_EQ(got[i].offset, offset_of(i));
+    ASSERT_EQ(got[i].end(), offset_of(i) + 10u);
+  }
+  EXPECT_EQ(queue.positions().log_position(offset_of(kEntries - 1), static_cast<uint16_t>(kEntries - 1)),
+            kEntries - 1);
+}
+
+TEST(ExtentQueueTest, ASearchThatStopsLeavesTheScanFree) {
+  ExtentQueue queue;
+  std::thread search([&] {
+    queue.next_block();
+    queue.abandon();
+  });
+  // Far more blocks than may wait: the scan would wait for ever otherwise.
+  for (uint32_t i = 0; i < 100 * 8192; ++i) queue.entry_ended(offset_of(i), offset_of(i) + 10);
+  queue.close();
+  search.join();
+}
+
+TEST(ExtentQueueTest, AReportOutOfOrderEndsTheBlocks) {
+  ExtentQueue queue;
+  queue.entry_ended(100, 110);
+  queue.entry_ended(50, 60);
+  queue.close();
+  EXPECT_TRUE(queue.next_block().empty());
+  EXPECT_TRUE(queue.failed());
 }
 
 }  // namespace

@@ -125,25 +125,7 @@ uint64_t find_in_log(LogWindow& window, const TextFinder& finder, uint64_t from,
   return kNone;
 }
 
-// Hands the raw bytes of every record of the index, in file order, to
-// record_read(i, bytes), reading many records with one call. False when the
-// index cannot be read.
-template <typename RecordRead>
-bool for_each_raw_record(const std::string& index_path, RecordRead record_read) {
-  constexpr size_t kRecordsPerMap = 4096;  // about 1 MiB read at a time
-  FileWindow index;
-  if (!index.open(index_path)) return false;
-  const uint64_t records = index.size() / kRecordSize;
-  for (uint64_t first = 0; first < records; first += kRecordsPerMap) {
-    const size_t count = static_cast<size_t>(std::min<uint64_t>(kRecordsPerMap, records - first));
-    const char* bytes = index.read(first * kRecordSize, count * kRecordSize);
-    if (bytes == nullptr) return false;
-    for (size_t k = 0; k < count; ++k) {
-      record_read(static_cast<uint32_t>(first + k), reinterpret_cast<const unsigned char*>(bytes) + k * kRecordSize);
-    }
-  }
-  return true;
-}
+constexpr uint32_t kRecordsPerRead = 4096;  // about 1 MiB of the index read at a time
 
 // The number of whole records in the index; false when it cannot be opened.
 bool count_records(const std::string& index_path, uint32_t& count) {
@@ -219,54 +201,105 @@ SearchOutcome find_text_entries(const std::string& log_path, ExtentSource& exten
   return SearchOutcome::done;
 }
 
-EntrySearch::EntrySearch(std::string log_path, std::string index_path, const EntryExtentFile* extents)
-    : log_path_(std::move(log_path)), index_path_(std::move(index_path)), extents_(extents) {}
+EntrySearch::EntrySearch(std::string log_path, std::string index_path, const EntryExtentFile* extents,
+                         bool in_log_order)
+    : log_path_(std::move(log_path)),
+      index_path_(std::move(index_path)),
+      extents_(extents),
+      in_log_order_(in_log_order) {}
 
 SearchOutcome EntrySearch::search(const SearchPattern& pattern, MatchSet& out, const MatchedRecord& matched) {
   const std::vector<TextFinder> finders = scan_order_finders(pattern);
+  if (finders.empty()) return match_records(index_path_, pattern, {}, in_log_order_, out, matched);
+  uint32_t records = 0;  // a missing index is told before the log is read
+  if (!prepare() || !count_records(index_path_, records)) return SearchOutcome::index_unreadable;
+  EntryExtentFile::Reader extents(*extents_);
   MatchSet text_matched;
-  if (!finders.empty()) {
-    uint32_t records = 0;  // a missing index is told before the log is read
-    if (!prepare() || !count_records(index_path_, records)) return SearchOutcome::index_unreadable;
-    EntryExtentFile::Reader extents(*extents_);
-    SearchOutcome outcome = find_text_entries(log_path_, extents, finders, text_matched);
-    if (outcome != SearchOutcome::done) return outcome;
-  }
-  return search_with(pattern, text_matched, out, matched);
+  SearchOutcome outcome = find_text_entries(log_path_, extents, finders, text_matched);
+  if (outcome != SearchOutcome::done) return outcome;
+  return match_records(index_path_, pattern, {&text_matched, &extents_->positions()}, in_log_order_, out, matched);
 }
 
-SearchOutcome EntrySearch::search_with(const SearchPattern& pattern, const MatchSet& text_matched, MatchSet& out,
-                                       const MatchedRecord& matched) {
+namespace {
+
+// The records of index from first on, up to count of them, read at once;
+// nullptr when they cannot be read.
+const unsigned char* read_records(FileWindow& index, uint32_t first, size_t count) {
+  return reinterpret_cast<const unsigned char*>(index.read(uint64_t{first} * kRecordSize, count * kRecordSize));
+}
+
+}  // namespace
+
+SearchOutcome match_records(const std::string& index_path, const SearchPattern& pattern, TextMatches text,
+                            bool in_log_order, MatchSet& out, const MatchedRecord& matched) {
   std::vector<TextFinder> finders;
   for (const SearchTerm& t : pattern.terms) finders.emplace_back(t.bytes);
   size_t text_terms = 0;
   for (const SearchTerm& t : pattern.terms) text_terms += t.kind == TermKind::text ? 1 : 0;
-  const bool text = text_terms > 0;
-  if (text && !prepare()) return SearchOutcome::index_unreadable;
+  const bool by_text = text_terms > 0;
+  if (by_text && (text.entries == nullptr || text.positions == nullptr)) return SearchOutcome::index_unreadable;
+  const bool fields = pattern.terms.size() > text_terms;
 
-  uint32_t records = 0;
-  if (!count_records(index_path_, records)) return SearchOutcome::index_unreadable;
+  FileWindow index;
+  if (!index.open(index_path)) return SearchOutcome::index_unreadable;
+  const uint32_t records = static_cast<uint32_t>(index.size() / kRecordSize);
   out = MatchSet(records);
-  if (text && text_matched.count() == 0) {
+  if (by_text && text.entries->count() == 0) {
     out.finish();
     return SearchOutcome::done;
   }
-  const bool fields = pattern.terms.size() > text_terms;
   IndexRecord record;
-  bool read = for_each_raw_record(index_path_, [&](uint32_t i, const unsigned char* raw) {
-    if (i >= out.size()) return;
-    if (text) {
-      const uint32_t at = extents_->log_position(raw_offset(raw), record_layout::read_u16(raw + record_layout::kSeq));
-      if (at == EntryExtentFile::kNoPosition || !text_matched.contains(at)) return;
+  // Whether record i (raw) is a match; its entry found from the record.
+  auto holds = [&](const unsigned char* raw) {
+    if (by_text) {
+      const uint32_t at = text.positions->log_position(raw_offset(raw), record_layout::read_u16(raw + record_layout::kSeq));
+      if (at == EntryPositions::kNoPosition || !text.entries->contains(at)) return false;
     }
     if (fields) {
       decode_record(raw, record);
-      if (!holds_field_terms(pattern, finders, record)) return;
+      if (!holds_field_terms(pattern, finders, record)) return false;
     }
-    out.add(i);
-    if (matched) matched(raw);
-  });
-  if (!read) return SearchOutcome::index_unreadable;
+    return true;
+  };
+
+  if (by_text && in_log_order) {
+    // List position and log position are one: only the runs of records
+    // that hold text matches are read, and each of those records is checked
+    // to be the entry it stands for. One that is not tells of an index
+    // that is not the scan's; what was handed on cannot be taken back.
+    for (uint32_t first = 0; first < records; first += kRecordsPerRead) {
+      const uint32_t stop = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{first} + kRecordsPerRead, records));
+      uint32_t i = text.entries->first_from(first);
+      if (i == kNoMatch || i >= stop) continue;
+      const unsigned char* bytes = read_records(index, first, stop - first);
+      if (bytes == nullptr) return SearchOutcome::index_unreadable;
+      for (; i != kNoMatch && i < stop; i = text.entries->next_after(i)) {
+        const unsigned char* raw = bytes + size_t{i - first} * kRecordSize;
+        if (text.positions->log_position(raw_offset(raw), record_layout::read_u16(raw + record_layout::kSeq)) != i)
+          return SearchOutcome::index_unreadable;
+        if (fields) {
+          decode_record(raw, record);
+          if (!holds_field_terms(pattern, finders, record)) continue;
+        }
+        out.add(i);
+        if (matched) matched(raw);
+      }
+    }
+    out.finish();
+    return SearchOutcome::done;
+  }
+
+  for (uint32_t first = 0; first < records; first += kRecordsPerRead) {
+    const uint32_t stop = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{first} + kRecordsPerRead, records));
+    const unsigned char* bytes = read_records(index, first, stop - first);
+    if (bytes == nullptr) return SearchOutcome::index_unreadable;
+    for (uint32_t i = first; i < stop; ++i) {
+      const unsigned char* raw = bytes + size_t{i - first} * kRecordSize;
+      if (!holds(raw)) continue;
+      out.add(i);
+      if (matched) matched(raw);
+    }
+  }
   out.finish();
   return SearchOutcome::done;
 }

@@ -30,8 +30,10 @@ using MatchedRecord = std::function<void(const unsigned char* record)>;
 class EntrySearch {
  public:
   // log_path: the log; index_path: its index, in list order; extents: where
-  // the scan found each entry's text (none: only field terms can be searched).
-  EntrySearch(std::string log_path, std::string index_path, const EntryExtentFile* extents);
+  // the scan found each entry's text (none: only field terms can be
+  // searched); in_log_order: the list is in log order (no threads).
+  EntrySearch(std::string log_path, std::string index_path, const EntryExtentFile* extents,
+              bool in_log_order = false);
 
   // False when the entries' text cannot be searched.
   bool prepare() const { return extents_ != nullptr && extents_->usable(); }
@@ -41,16 +43,29 @@ class EntrySearch {
   // out is undefined unless the search is done.
   SearchOutcome search(const SearchPattern& pattern, MatchSet& out, const MatchedRecord& matched = {});
 
-  // As search, with the entries whose text holds every text term given in
-  // log order: text_matched, from find_text_entries.
-  SearchOutcome search_with(const SearchPattern& pattern, const MatchSet& text_matched, MatchSet& out,
-                            const MatchedRecord& matched = {});
-
  private:
   std::string log_path_;
   std::string index_path_;
   const EntryExtentFile* extents_;
+  bool in_log_order_;
 };
+
+// What the pass over the index takes from the text pass: the entries (in
+// log order) whose text holds every text term, and where each record's
+// entry lies in log order. None for a pattern without text terms.
+struct TextMatches {
+  const MatchSet* entries = nullptr;
+  const EntryPositions* positions = nullptr;
+};
+
+// The pass over the index at index_path (in list order): fills out with the
+// list positions of the records whose entry is in text (when the pattern
+// has text terms) and whose fields hold pattern's field terms, and hands
+// each to matched when given. in_log_order says the list is in log order
+// (no threads): then only the parts of the index that hold text matches are
+// read.
+SearchOutcome match_records(const std::string& index_path, const SearchPattern& pattern, TextMatches text,
+                            bool in_log_order, MatchSet& out, const MatchedRecord& matched = {});
 
 // How much of the raw log the text pass holds: window bytes read at a time,
 // of which lookback lie before the search position. A MiB reads as fast as

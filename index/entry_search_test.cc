@@ -135,6 +135,25 @@ TEST_F(EntrySearchTest, RecordsInAnotherOrderMatchTheSame) {
   EXPECT_EQ(set.count(), 2u);
   EXPECT_TRUE(set.contains(2));  // entry 2
   EXPECT_TRUE(set.contains(3));  // entry 1
+  // Said to be in log order, it is found not to be: no answer rather than a wrong one.
+  EntrySearch told_wrong("log.txt", kIndexFileName, &extents, true);
+  EXPECT_EQ(told_wrong.search(p, set), SearchOutcome::index_unreadable);
+}
+
+// A list in log order is searched by the records the text matched alone,
+// with the same answers.
+TEST_F(EntrySearchTest, AListInLogOrderGivesTheSameAnswers) {
+  EntrySearch in_order("log.txt", kIndexFileName, &extents, true);
+  for (const char* pattern : {"語", "Kyoto", "c:pc.hard 語", "a:taro", "menu", "s:Re: body"}) {
+    SearchPattern p;
+    ASSERT_EQ(parse_search_pattern(to_cp932(pattern), p), PatternError::none);
+    MatchSet want;
+    MatchSet got;
+    ASSERT_EQ(search.search(p, want), SearchOutcome::done);
+    ASSERT_EQ(in_order.search(p, got), SearchOutcome::done);
+    ASSERT_EQ(got.count(), want.count()) << pattern;
+    for (uint32_t i = want.first_from(0); i != kNoMatch; i = want.next_after(i)) EXPECT_TRUE(got.contains(i)) << pattern;
+  }
 }
 
 // A log rotated or truncated while ZEV runs: the search says so instead of

@@ -12,7 +12,7 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 # Each program from its own build folder, where its tests expect to run.
 run() { (cd "$dir/$1" && "./$2" --gtest_brief=1 ${3:+--gtest_filter=$3}); }
 run platform platform_tests 'ChunkReader*:WriteBehind*'
-run index index_tests 'LogScanner*'
+run index index_tests 'LogScanner*:ExtentQueue*'
 run index index_generated_log_tests 'ParallelScanTest.GeneratedLogs*:ParallelScanTest.ALog*'
 run thread thread_tests
 echo "tsan: clean"

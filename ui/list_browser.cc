@@ -31,6 +31,7 @@ constexpr int kSubjectWidthAtDepth0 = 46;
 // edge is dropped, a field's text on a character boundary.
 class ListLineBuilder {
  public:
+  ListLineBuilder() { line_.reserve(kListLineMaxBytes); }  // one allocation a line: --grep writes many
   void spaces(size_t n) { line_.append(std::min(n, room()), ' '); }
   void text(std::string_view s) { line_.append(s.substr(0, room())); }
   // A "%-W.Ws" conversion of a NUL-ended field of field_width bytes.
@@ -53,9 +54,14 @@ std::string format_list_line(const IndexRecord& record) {
   ListLineBuilder line;
   const int depth = record.depth;
   if (depth >= 0) line.spaces(std::min(static_cast<size_t>(2 * depth + 1), kMaxIndent));
-  char number[16];
-  int n = std::snprintf(number, sizeof number, "%5.5hd", record.number);
-  line.text(std::string_view(number, static_cast<size_t>(n)));
+  // "%5.5hd" by hand, without the formatting machinery: any 16-bit number
+  // has five digits at most.
+  char number[6];
+  size_t n = 0;
+  if (record.number < 0) number[n++] = '-';
+  unsigned value = static_cast<unsigned>(record.number < 0 ? -record.number : record.number);
+  for (unsigned scale = 10000; scale > 0; scale /= 10) number[n++] = static_cast<char>('0' + value / scale % 10);
+  line.text(std::string_view(number, n));
   line.spaces(1);
   line.field(record.conference, sizeof record.conference, 10);
   line.spaces(1);
@@ -80,7 +86,7 @@ namespace {
 struct ListBrowser {
   ListBrowser(const std::string& log_path, const Settings& run_settings, Console& run_console,
               const EntryExtentFile* extents)
-      : settings(run_settings), console(run_console), entry_search(log_path, kIndexFileName, extents) {}
+      : settings(run_settings), console(run_console), entry_search(log_path, kIndexFileName, extents, run_settings.thread_off != 0) {}
   const Settings& settings;
   Console& console;
   EntrySearch entry_search;

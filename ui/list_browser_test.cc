@@ -66,6 +66,7 @@ TEST(FormatListLine, IndentationWidthsAndCuts) {
       {"numbers print with five digits and a sign", make_record(-42, "c", "h", "s"),
        "-00042 c          h            s" + spaces(47)},
       {"largest number", make_record(32767, "c", "h", "s"), "32767 c          h            s" + spaces(47)},
+      {"smallest number", make_record(-32768, "c", "h", "s"), "-32768 c          h            s" + spaces(47)},
       {"long conference cut to 10, handle split by the byte cut", make_record(7, "ABCDEFGHIJKL", "a" + kKana, "%s%d"),
        "00007 ABCDEFGHIJ a" + kKana.substr(0, 11) + " %s%d" + spaces(44)},
       {"Japanese subject cut by bytes", make_record(7, "conf", "handle", kKana + kKana + kKana + kKana, 3),
