@@ -8,6 +8,8 @@
 #include "index/display_line_reader.h"
 #include "index/line_fields.h"
 #include "index/log_line.h"
+#include "index/mail_scanner.h"
+#include "platform/sjis_texts.h"
 
 namespace zev {
 
@@ -77,6 +79,15 @@ class Lines {
   const LineTable& table_;
 };
 
+// The "行" form's pieces of a plain line with `text` bytes before its line
+// end; tail_uncounted when its last piece is the line end alone after a
+// whole piece, which does not count.
+uint32_t mail_pieces(size_t text, bool& tail_uncounted) {
+  const size_t total = text + 1;
+  tail_uncounted = total > 1 && total % kMailPieceBytes == 1;
+  return static_cast<uint32_t>((total + kMailPieceBytes - 1) / kMailPieceBytes - (tail_uncounted ? 1 : 0));
+}
+
 // counts[i]: the display lines of the lines before i, each counted as a body
 // line that follows another (the first line of a body counts its own).
 void count_display_lines_before(const Lines& lines, std::vector<uint32_t>& counts) {
@@ -93,17 +104,93 @@ void count_display_lines_before(const Lines& lines, std::vector<uint32_t>& count
   }
 }
 
-// The line after a body of `body_lines` display lines that begins at line
-// first, when the table shows it ends at a line's end; 0 otherwise.
-size_t line_after_body(const Lines& lines, const std::vector<uint32_t>& counts, size_t first, int32_t body_lines) {
-  if (first >= lines.size() || (lines[first].flags & kLineOdd) != 0) return 0;
-  const uint32_t want = static_cast<uint32_t>(body_lines);
-  const uint32_t own = lines[first].display_lines;
+// counts[i]: the "行" form's pieces of the lines before i, as counts above.
+void count_mail_pieces_before(const Lines& lines, std::vector<uint32_t>& counts) {
+  counts.resize(lines.size() + 1);
+  counts[0] = 0;
+  bool previous_whole = false;  // the line before ended in a whole piece
+  for (size_t i = 0; i < lines.size(); ++i) {
+    uint32_t c = kOddLineCount;
+    if ((lines[i].flags & kLineOdd) == 0) {
+      const size_t text = lines.text(i).size();
+      bool tail_uncounted = false;
+      c = mail_pieces(text, tail_uncounted);
+      if (text == 0 && previous_whole) c = 0;
+      previous_whole = (text + 1) % kMailPieceBytes == 0;
+    }
+    counts[i + 1] = counts[i] + c;
+  }
+}
+
+// The line after a body of `want` that begins at line first, whose own
+// count is own, by counts as above, when the body ends with a line; 0 when
+// it ends inside one or past the table.
+size_t line_after_body(const std::vector<uint32_t>& counts, size_t first, uint32_t own, int32_t body) {
+  const uint32_t want = static_cast<uint32_t>(body);
   if (own >= want) return own == want ? first + 1 : 0;
   const uint32_t target = counts[first + 1] + (want - own);
   auto reached = std::lower_bound(counts.begin() + static_cast<ptrdiff_t>(first) + 2, counts.end(), target);
   if (reached == counts.end() || *reached != target) return 0;
   return static_cast<size_t>(reached - counts.begin());
+}
+
+// Bytes of line i's line end.
+uint8_t line_end_bytes(const Lines& lines, size_t i) {
+  return static_cast<uint8_t>(lines[i].end - lines.start(i) - lines.text(i).size());
+}
+
+// Sets where the scan goes on after a body of `body` display lines that
+// begins at line first, or that the scan must pass over it itself.
+void find_article_body_end(const Lines& lines, const std::vector<uint32_t>& counts, size_t first, int32_t body,
+                           ParsedEntry& entry) {
+  entry.resume_line = static_cast<uint32_t>(first);
+  entry.body_left = true;
+  if (first >= lines.size() || (lines[first].flags & kLineOdd) != 0) return;
+  const size_t after = line_after_body(counts, first, lines[first].display_lines, body);
+  if (after == 0) return;
+  entry.body_left = false;
+  entry.resume_line = static_cast<uint32_t>(after);
+  // The line end after a last display line of 80 bytes is not read.
+  const LineEntry& last = lines[after - 1];
+  if (last.last_length == 1 && (last.flags & kLineEmpty) == 0) entry.text_end_back = line_end_bytes(lines, after - 1);
+}
+
+// As find_article_body_end for the "行" form's pieces.
+void find_mail_body_end(const Lines& lines, const std::vector<uint32_t>& pieces, size_t first, int32_t body,
+                        ParsedEntry& entry) {
+  entry.resume_line = static_cast<uint32_t>(first);
+  entry.body_left = true;
+  if (first >= lines.size() || (lines[first].flags & kLineOdd) != 0) return;
+  bool tail_uncounted = false;
+  const uint32_t own = mail_pieces(lines.text(first).size(), tail_uncounted);
+  const size_t after = line_after_body(pieces, first, own, body);
+  if (after == 0) return;
+  entry.body_left = false;
+  entry.resume_line = static_cast<uint32_t>(after);
+  mail_pieces(lines.text(after - 1).size(), tail_uncounted);
+  if (tail_uncounted) entry.text_end_back = line_end_bytes(lines, after - 1);
+}
+
+// Counts the display lines of another mail's body from line first up to
+// the next line that begins with "=== ", where the scan goes on; or leaves
+// the body to the scan when a display line inside a line could begin so, or
+// the body runs past the table.
+void count_mail_body(const Lines& lines, const std::vector<uint32_t>& counts, size_t first, ParsedEntry& entry) {
+  constexpr std::string_view kNextEntry = "=== ";
+  entry.resume_line = static_cast<uint32_t>(first);
+  entry.body_left = true;
+  for (size_t j = first; j < lines.size(); ++j) {
+    if ((lines[j].flags & kLineOdd) != 0) return;
+    const std::string_view text = lines.text(j);
+    if (text.starts_with(kNextEntry)) {
+      const uint32_t count = j == first ? 0 : lines[first].display_lines + counts[j] - counts[first + 1];
+      entry.lines = static_cast<int16_t>(count);
+      entry.body_left = false;
+      entry.resume_line = static_cast<uint32_t>(j);
+      return;
+    }
+    if (lines[j].display_lines > 1 && text.find(kNextEntry, 1) != std::string_view::npos) return;
+  }
 }
 
 // Reads the article whose header line is line i into record as the scan
@@ -137,20 +224,41 @@ bool parse_article(const Lines& lines, const std::vector<uint32_t>& counts, size
     lines.load(j, line);
     if (apply_header_part_line(record, line)) break;
   }
-  entry.number = record.number;
-  entry.lines = record.lines;
-  entry.reply_to = record.reply_to;
   entry.resume_line = static_cast<uint32_t>(j + 1);
-  if (separator && record.lines > 0) {
-    const size_t after = line_after_body(lines, counts, j + 1, record.lines);
-    entry.body_left = after == 0;
-    if (after != 0) {
-      entry.resume_line = static_cast<uint32_t>(after);
-      const LineEntry& last = lines[after - 1];
-      if (last.last_length == 1 && (last.flags & kLineEmpty) == 0) {
-        entry.text_end_back = static_cast<uint8_t>(last.end - lines.start(after - 1) - lines.text(after - 1).size());
-      }
+  if (separator && record.lines > 0) find_article_body_end(lines, counts, j + 1, record.lines, entry);
+  entry.lines = record.lines;
+  return true;
+}
+
+// As parse_article for the mail whose header line is line i.
+bool parse_mail(const Lines& lines, const EntryTable& table, size_t i, IndexRecord& record, ParsedEntry& entry) {
+  LogLine line;
+  lines.load(i, line);
+  const MailForm form = mail_form(line);
+  read_mail_header(record, line, form);
+  // The header part, up to its separator, with no line that may begin an
+  // entry, as above.
+  size_t j = i + 1;
+  for (;; ++j) {
+    if (j >= lines.size()) return false;
+    const uint8_t flags = lines[j].flags;
+    if ((flags & kLineLooked) != 0) return false;
+    if ((flags & kLineSeparator) != 0) break;
+    if ((flags & kLineIdle) != 0) continue;
+    if (lines.text(j).starts_with(sjis::kSubjectLabel)) {
+      lines.load(j, line);
+      set_subject_from(record, line);
     }
+  }
+  set_text_field(record.conference, std::string_view("inbox"));
+  entry.lines = record.lines;
+  if (form == MailForm::line_count) {
+    entry.body = ParsedBody::mail_pieces;
+    entry.resume_line = static_cast<uint32_t>(j + 1);
+    if (record.lines > 0) find_mail_body_end(lines, table.pieces, j + 1, record.lines, entry);
+  } else {
+    entry.body = ParsedBody::mail_to_next;
+    count_mail_body(lines, table.counts, j + 1, entry);
   }
   return true;
 }
@@ -166,19 +274,30 @@ void build_entry_table(const char* data, const LineTable& table, EntryTable& ent
     if ((lines[i].flags & kLineLooked) != 0) entries.heads.push_back(static_cast<uint32_t>(i));
   }
   bool counted = false;
+  bool pieces_counted = false;
   for (const uint32_t i : entries.heads) {
     if ((lines[i].flags & kLineOdd) != 0 || !lines.read_whole(i)) continue;
     const std::string_view text = lines.text(i);
-    if (!text.starts_with(kEntryHead) || is_mail_header(text) || !is_article_header(text)) continue;
+    if (!text.starts_with(kEntryHead)) continue;
+    const bool mail = is_mail_header(text);
+    if (!mail && !is_article_header(text)) continue;
     if (!counted) {
       count_display_lines_before(lines, entries.counts);
       counted = true;
     }
+    if (mail && !pieces_counted) {
+      count_mail_pieces_before(lines, entries.pieces);
+      pieces_counted = true;
+    }
     IndexRecord record;
     for (size_t f = 0; f < kParsedFields; ++f) std::memset(field_at(record, f), kUnwritten, kFieldWidths[f]);
     ParsedEntry entry;
-    if (!parse_article(lines, entries.counts, i, record, entry)) continue;
+    const bool parsed =
+        mail ? parse_mail(lines, entries, i, record, entry) : parse_article(lines, entries.counts, i, record, entry);
+    if (!parsed) continue;
     entry.line = i;
+    entry.number = record.number;
+    entry.reply_to = record.reply_to;
     entry.next_head = static_cast<uint32_t>(lines.size());
     auto head = std::lower_bound(entries.heads.begin(), entries.heads.end(), entry.resume_line);
     if (head != entries.heads.end()) entry.next_head = *head;

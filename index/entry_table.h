@@ -1,9 +1,9 @@
-// The articles that the lines of a stretch of the log may begin, read ahead
+// The entries that the lines of a stretch of the log may begin, read ahead
 // on the stretch's worker from its line table: every line that could be an
-// article's header line is read as the scan would read it if it stood
-// there between entries, as far as the stretch's plain lines reach. The
-// scan takes those whose header line it meets between entries; the rest
-// only cost the worker's time.
+// entry's header line is read as the scan would read it if it stood there
+// between entries, as far as the stretch's plain lines reach. The scan
+// takes those whose header line it meets between entries; the rest only
+// cost the worker's time.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,15 @@ namespace zev {
 // The text fields an entry read ahead writes, in the order of `written`.
 inline constexpr size_t kParsedFields = 4;  // conference, author_id, author_handle, subject
 
-// One article as the scan would read it from its header line on, given a
+// How the body of an entry read ahead is counted, when the scan has to pass
+// over it itself.
+enum class ParsedBody : uint8_t {
+  display_lines,   // an article's: `lines` display lines
+  mail_pieces,     // a "行" mail's: `lines` pieces
+  mail_to_next,    // another mail's: up to the next entry, which `lines` then counts
+};
+
+// One entry as the scan would read it from its header line on, given a
 // working record whose reply_to is 0 (as it is between entries).
 struct ParsedEntry {
   uint32_t line = 0;  // its header line, by index in the line table
@@ -33,6 +41,7 @@ struct ParsedEntry {
   // stretch, ends inside a line or meets an odd one): the scan passes over
   // `lines` display lines from resume_line itself.
   bool body_left = false;
+  ParsedBody body = ParsedBody::display_lines;
   // Bytes before resume_line's start where the entry's own text ends: the
   // line end after a body's last display line of 80 bytes is not its text.
   uint8_t text_end_back = 0;
@@ -46,6 +55,7 @@ struct EntryTable {
   std::vector<ParsedEntry> entries;  // by header line
   std::vector<char> text;            // the entries' field bytes, one after the other
   std::vector<uint32_t> counts;      // display lines before each line, the worker's own
+  std::vector<uint32_t> pieces;      // mail pieces before each line, the worker's own
   std::vector<uint32_t> heads;       // the lines the loop between entries must look at, the worker's own
 };
 

@@ -1,5 +1,5 @@
-// Every article the workers read ahead must be the article the scan reads
-// from that header line on: the same record bytes, the same place to go on.
+// Every entry the workers read ahead must be the entry the scan reads from
+// that header line on: the same record bytes, the same place to go on.
 #include "index/entry_table.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@ namespace {
 
 const std::string kGyou(sjis::kLinesMark);
 const std::string kSubject(sjis::kSubjectLabel);
+const std::string kFrom(sjis::kFrom);
 
 struct ReadAhead {
   std::string bytes;  // the stretch, with room for the tables' loads behind it
@@ -37,7 +38,7 @@ ReadAhead read_ahead(const std::string& text) {
 
 class EntryTableTest : public testing::InTempDir {
  protected:
-  // The record the scan writes for the article whose text is text, read
+  // The record the scan writes for the entry whose text is text, read
   // from a log of its own: a working record that starts zeroed.
   std::string scanned_record(const std::string& text) {
     testing::write_file("one.log", text);
@@ -66,11 +67,11 @@ class EntryTableTest : public testing::InTempDir {
     for (const ParsedEntry& entry : r.entries.entries) {
       const uint32_t begin = r.start(entry.line);
       const uint32_t resume = r.start(entry.resume_line);
-      SCOPED_TRACE("article at " + std::to_string(begin));
+      SCOPED_TRACE("entry at " + std::to_string(begin));
       EXPECT_EQ(applied_record(r, entry), scanned_record(log.substr(begin, resume - begin)));
       const uint64_t end = entry_text_end(whole, begin);
       if (entry.body_left) {
-        EXPECT_GT(end, resume);
+        EXPECT_GE(end, resume);
       } else {
         EXPECT_EQ(end, resume - entry.text_end_back);
       }
@@ -85,17 +86,17 @@ std::string generated(loggen::Options options) {
   return bytes;
 }
 
-TEST_F(EntryTableTest, ArticlesReadAheadAreTheArticlesTheScanReads) {
+TEST_F(EntryTableTest, EntriesReadAheadAreTheEntriesTheScanReads) {
   for (bool adversarial : {false, true}) {
     loggen::Options options;
     options.seed = 5;
     options.entries = 200;
-    options.mail_fraction = 0.1;
+    options.mail_fraction = 0.3;
     options.adversarial = adversarial;
     SCOPED_TRACE(adversarial ? "adversarial" : "realistic");
     const std::string log = generated(options);
     const size_t read = expect_as_scanned(log);
-    // Nearly every article of a realistic log lies whole in one stretch.
+    // Nearly every entry of a realistic log lies whole in one stretch.
     if (!adversarial) {
       EXPECT_GT(read, 150u);
     }
@@ -103,6 +104,7 @@ TEST_F(EntryTableTest, ArticlesReadAheadAreTheArticlesTheScanReads) {
 }
 
 TEST_F(EntryTableTest, HeaderPartsAndBodiesOfEveryShape) {
+  const std::string x80(80, 'x');
   const std::string x90(90, 'x');
   struct Case {
     const char* what;
@@ -131,6 +133,17 @@ TEST_F(EntryTableTest, HeaderPartsAndBodiesOfEveryShape) {
        "=== <11> c, I(H) d, 1" + kGyou + "\n" + kSubject + "a\rb\n---\nb\n", {}},
       {"a header part cut by the stretch's end is left to the scan", "=== <12> c, I(H) d, 1" + kGyou + "\n" + kSubject, {}},
       {"no body", "=== <13> c, I(H) d, 0" + kGyou + "\n---\n=== <14> c, I(H) d\n---\n", {false, false}},
+      {"mails counted in pieces: a line end alone after a whole piece does not count",
+       "=== <15> inbox, 95/01/02 12:34  SID(Send)  2" + kGyou + "\n" + kSubject + "M\n---\n" + x80 + "\n\n" +
+           "=== <16> inbox, 95/01/02 12:34  SID(Send)  3" + kGyou + "\n---\n" + x80 + x80 + "\n" + x90 +
+           "\n=== <17> inbox, 95/01/02 12:34  SID(Send)  1" + kGyou + "\n---\n" + std::string(79, 'y') + "\n\n" +
+           "=== <18> inbox, 95/01/02 12:34  SID(Send)  1" + kGyou + "\n---\n" + x80 + "\n\n",
+       {false, true, false, false}},
+      {"mails counted up to the next entry",
+       "=== <21> inbox, 95/01/02 12:34  taro@example.jp " + kFrom + "\n---\nline\n" + x80 + "\n\n=== next\n" +
+           "=== <19> inbox, 95/01/02 12:34  taro@example.jp " + kFrom + "\n---\n" + x90 + "=== x\n=== <20> c, I(H) d\n" +
+           "---\n",
+       {false, true, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -139,12 +139,12 @@ ArticleEnd read_article(Scan& scan) {
 
 enum class Taken { none, written, failed };
 
-// Takes the articles workers read ahead from the log's position on, one
+// Takes the entries workers read ahead from the log's position on, one
 // after the other while each next line to look at is the head of one, as
-// read_article would read them. Taken::none when none begins there.
-Taken take_parsed_articles(Scan& scan, ProgressReport& progress) {
-  // The articles are read ahead from a working record without a reply_to,
-  // as every article begins.
+// the loop below would read them. Taken::none when none begins there.
+Taken take_parsed_entries(Scan& scan, ProgressReport& progress) {
+  // The entries are read ahead from a working record without a reply_to,
+  // as every entry begins.
   if (scan.record.reply_to != 0) return Taken::none;
   const EntryTable* text = nullptr;
   const ParsedEntry* entry = scan.chunks.parsed_entry(scan.log, text);
@@ -158,9 +158,14 @@ Taken take_parsed_articles(Scan& scan, ProgressReport& progress) {
     const ParsedEntry* next = nullptr;
     uint64_t text_end = 0;
     if (entry->body_left) {
-      // The table does not show where the body ends: read on as read_article does.
+      // The table does not show where the body ends: read on as without it.
+      const ParsedBody body = entry->body;
       scan.chunks.pass_parsed_entry(scan.log, *entry);
-      skip_body(scan.log, scan.record.lines, &scan.chunks, UINT64_MAX);
+      if (body == ParsedBody::display_lines) {
+        skip_body(scan.log, scan.record.lines, &scan.chunks, UINT64_MAX);
+      } else {
+        pass_mail_body(scan.record, scan.log, body == ParsedBody::mail_pieces ? MailForm::line_count : MailForm::other);
+      }
       text_end = scan.log.tell();
     } else {
       next = scan.chunks.next_parsed_entry(scan.log, *entry, progress.next_report(), text_end);
@@ -180,7 +185,7 @@ bool scan_entries(Scan& scan, ProgressReport& progress) {
     // line that the report is due at.
     if (scan.chunked) {
       scan.chunks.pass_unlooked_lines(scan.log, progress.next_report());
-      const Taken taken = take_parsed_articles(scan, progress);
+      const Taken taken = take_parsed_entries(scan, progress);
       if (taken == Taken::failed) return false;
       if (taken == Taken::written) continue;
     }

@@ -12,22 +12,7 @@ namespace {
 
 constexpr std::string_view kInbox = "inbox";
 constexpr std::string_view kNextEntry = "=== ";
-constexpr size_t kPieceBytes = 80;
 
-// How the header line says the body's length is found.
-enum class MailForm {
-  line_count,  // ends in "行": the count stands in the header line
-  address,     // ends in "から": the body is counted up to the next entry
-  other,       // neither: read like "行" for the sender, body counted
-};
-
-MailForm mail_form(const LogLine& header) {
-  if (!header.has_line_end()) return MailForm::other;
-  std::string_view text = header.view().substr(0, header.text_length());
-  if (text.ends_with(sjis::kLinesMark)) return MailForm::line_count;
-  if (text.ends_with(sjis::kFromEnd)) return MailForm::address;
-  return MailForm::other;
-}
 
 // The count before the final "行": the number read from the last space before it.
 int16_t header_line_count(std::string_view text) {
@@ -69,19 +54,6 @@ std::string_view address_sender_text(std::string_view text, size_t begin) {
   return text.substr(begin, from - begin);
 }
 
-// Fills number, author_id, author_handle and, for the "行" form, lines.
-void read_mail_header(IndexRecord& record, const LogLine& header, MailForm form) {
-  std::string_view text = header.view().substr(0, header.text_length());
-  if (form == MailForm::line_count) record.lines = header_line_count(text);
-  record.number = read_decimal(rest_from(text, kNumberAt));
-  size_t begin = sender_part_begin(text);
-  if (form == MailForm::address) {
-    extract_address(record, address_sender_text(text, begin));
-  } else {
-    set_id_sender(record, rest_from(text, begin));
-  }
-}
-
 // Reads the header part up to its separator line; false when the log ended
 // (or failed) first.
 bool read_mail_header_part(IndexRecord& record, TextReader& log) {
@@ -96,17 +68,45 @@ bool read_mail_header_part(IndexRecord& record, TextReader& log) {
 // Passes over lines pieces of at most 80 bytes, no byte carried between them;
 // a 1-byte piece after an 80-byte piece is the rest of that line and does not count.
 void skip_mail_pieces(TextReader& log, int16_t lines) {
-  char piece[kPieceBytes + 1];
+  char piece[kMailPieceBytes + 1];
   size_t previous = 0;
   for (int counted = 0; counted < lines;) {
     size_t length = 0;
-    if (log.read_line(piece, kPieceBytes, length) != ReadStatus::ok) return;
-    if (!(previous == kPieceBytes && length == 1)) ++counted;
+    if (log.read_line(piece, kMailPieceBytes, length) != ReadStatus::ok) return;
+    if (!(previous == kMailPieceBytes && length == 1)) ++counted;
     previous = length;
   }
 }
 
 }  // namespace
+
+MailForm mail_form(const LogLine& header) {
+  if (!header.has_line_end()) return MailForm::other;
+  std::string_view text = header.view().substr(0, header.text_length());
+  if (text.ends_with(sjis::kLinesMark)) return MailForm::line_count;
+  if (text.ends_with(sjis::kFromEnd)) return MailForm::address;
+  return MailForm::other;
+}
+
+void read_mail_header(IndexRecord& record, const LogLine& header, MailForm form) {
+  std::string_view text = header.view().substr(0, header.text_length());
+  if (form == MailForm::line_count) record.lines = header_line_count(text);
+  record.number = read_decimal(rest_from(text, kNumberAt));
+  size_t begin = sender_part_begin(text);
+  if (form == MailForm::address) {
+    extract_address(record, address_sender_text(text, begin));
+  } else {
+    set_id_sender(record, rest_from(text, begin));
+  }
+}
+
+void pass_mail_body(IndexRecord& record, TextReader& log, MailForm form) {
+  if (form == MailForm::line_count) {
+    skip_mail_pieces(log, record.lines);
+  } else {
+    record.lines = static_cast<int16_t>(count_mail_lines(log));
+  }
+}
 
 void extract_address(IndexRecord& record, std::string_view sender) {
   set_text_field(record.author_handle, sender);
@@ -143,11 +143,10 @@ void scan_mail_entry(IndexRecord& record, TextReader& log) {
   if (log.seek(record.offset)) read_log_line(log, header);
   MailForm form = mail_form(header);
   read_mail_header(record, header, form);
-  bool body_follows = read_mail_header_part(record, log);
-  if (form == MailForm::line_count) {
-    if (body_follows) skip_mail_pieces(log, record.lines);
-  } else {
-    record.lines = body_follows ? static_cast<int16_t>(count_mail_lines(log)) : 0;
+  if (read_mail_header_part(record, log)) {
+    pass_mail_body(record, log, form);
+  } else if (form != MailForm::line_count) {
+    record.lines = 0;
   }
   set_text_field(record.conference, kInbox);
 }
