@@ -1,27 +1,32 @@
-// The two stable counting passes the thread order sorts with: items by a
-// 16-bit key, and items into the groups they belong to.
+// Stable counting sorts by a 16-bit key, with one table of places reused
+// from sort to sort: count every key, settle, then take a place per item.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace zev {
 
-// The items 0 to key.size() - 1 ordered by key[item]; items with equal keys
-// keep their order.
-std::vector<uint32_t> order_by_key16(const std::vector<uint16_t>& key);
+class Key16Places {
+ public:
+  // Forgets every count.
+  void clear() { at_.assign(kKeys + 1, 0); }
+  void count(uint16_t key) { ++at_[key + 1u]; }
+  // Turns the counts into the first place of each key.
+  void settle() {
+    for (uint32_t k = 1; k <= kKeys; ++k) at_[k] += at_[k - 1];
+  }
+  // The next place of an item with key: items taken in order keep their
+  // order among equal keys.
+  uint32_t take(uint16_t key) { return at_[key]++; }
+  // Once every counted item is taken: the places of key are
+  // [taken_begin(key), taken_end(key)).
+  uint32_t taken_begin(uint16_t key) const { return key == 0 ? 0 : at_[key - 1u]; }
+  uint32_t taken_end(uint16_t key) const { return at_[key]; }
 
-// items, taken in their order, put side by side by group: group g fills the
-// places from group_start[g] on (group_start ends with the item count). The
-// order of items within a group is kept.
-template <typename GroupOf>
-std::vector<uint32_t> spread_into_groups(const std::vector<uint32_t>& items, const std::vector<uint32_t>& group_start,
-                                         GroupOf group_of) {
-  std::vector<uint32_t> spread(items.size());
-  std::vector<uint32_t> next(group_start.begin(), group_start.end() - 1);
-  for (uint32_t item : items) spread[next[group_of(item)]++] = item;
-  return spread;
-}
+ private:
+  static constexpr uint32_t kKeys = 65536;
+  std::vector<uint32_t> at_;
+};
 
 }  // namespace zev

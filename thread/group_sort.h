@@ -1,22 +1,23 @@
-// Puts the records of every conference group side by side, each group in
-// ascending number order.
+// Puts the records of every conference group side by side.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "thread/thread_keys.h"
-
 namespace zev {
 
-// The records in sorted order: a slot is a place in this order.
-struct SortedGroups {
-  std::vector<uint32_t> position;     // file position of the record in each slot
-  std::vector<uint32_t> group_start;  // group g holds the slots [group_start[g], group_start[g + 1])
+// Group g holds the places [start[g], start[g + 1]); position gives the
+// file position of the record at each place, a group's records in file order.
+struct RecordGroups {
+  std::vector<uint32_t> position;
+  std::vector<uint32_t> start;
+
+  uint32_t count() const { return static_cast<uint32_t>(start.size() - 1); }
+  uint32_t size_of(uint32_t g) const { return start[g + 1] - start[g]; }
 };
 
-// Sorts by group (groups in order of their first record), then by number as
-// unsigned 16-bit; records with equal numbers keep their order in the file.
-SortedGroups sort_groups(const ThreadKeys& keys);
+// group[p] is the group of the record at file position p, below group_count.
+RecordGroups group_records(const std::vector<uint32_t>& group, uint32_t group_count);
 
 }  // namespace zev

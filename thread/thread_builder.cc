@@ -1,7 +1,6 @@
 #include "thread/thread_builder.h"
 
 #include <cstdio>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -37,7 +36,7 @@ bool write_tree(BinaryFile& index, std::string& tree_path, const CopyPlan& plan,
                 ThreadKeys* known) {
   const uint64_t size = index.size();
   const uint64_t count = size / kRecordSize;
-  if (count > std::numeric_limits<uint32_t>::max()) return false;
+  if (count > kMostOrderedRecords) return false;
   ThreadKeys keys;
   if (known != nullptr && known->size() == count) {
     keys = std::move(*known);

@@ -2,6 +2,8 @@
 // the same file (with the keys read by the builder, and handed to it as the
 // scan hands them), and beside the plain reference on 50,000 records. Prints
 // figures; asserts nothing. Run from a scratch directory: it writes there.
+// With --order INDEX... it times only the order step (order_threads) on the
+// keys of each given index, e.g. ones the scan made of generated logs.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 #include "thread/reference_threads_for_test.h"
 #include "thread/thread_builder.h"
 #include "thread/thread_keys.h"
+#include "thread/thread_order.h"
 
 namespace zev {
 namespace {
@@ -158,10 +161,39 @@ void time_fifty_thousand(int repeats) {
   std::printf("same output: %s\n", std::system("cmp -s zev_temp.idx ref.idx") == 0 ? "yes" : "NO");
 }
 
+// The order step alone on the keys of an existing index, in this process
+// (the keys are copied before each run, outside the clock).
+void time_order(const char* path, int repeats) {
+  BinaryFile index;
+  if (!index.open(path, OpenMode::read)) std::exit(2);
+  const uint64_t count = index.size() / kRecordSize;
+  ThreadKeys keys;
+  if (!read_thread_keys(index, static_cast<uint32_t>(count), keys)) std::exit(2);
+  std::printf("-- %s: %llu records, %u groups\n", path, static_cast<unsigned long long>(count), keys.group_count);
+  std::vector<Run> runs;
+  for (int i = 0; i < repeats; ++i) {
+    ThreadKeys copy = keys;
+    const auto start = std::chrono::steady_clock::now();
+    const ThreadOrder order = order_threads(std::move(copy));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (order.position.size() != count) std::exit(2);
+    runs.push_back({seconds, 0});
+  }
+  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+  std::printf("%-40s min %8.3f s  median %8.3f s  max %8.3f s  (%.1f ns per record at the median)\n",
+              "order_threads", runs.front().seconds, runs[runs.size() / 2].seconds, runs.back().seconds,
+              1e9 * runs[runs.size() / 2].seconds / static_cast<double>(std::max<uint64_t>(count, 1)));
+}
+
 }  // namespace
 }  // namespace zev
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--order") {
+    const int repeats = 7;
+    for (int i = 2; i < argc; ++i) zev::time_order(argv[i], repeats);
+    return 0;
+  }
   const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   zev::time_million(repeats, zev::Threads::lasting, "threads that die down");
   zev::time_million(repeats, zev::Threads::unbounded, "threads that never end");

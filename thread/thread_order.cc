@@ -1,7 +1,12 @@
 #include "thread/thread_order.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <utility>
 
+#include "platform/chunk_reader.h"
 #include "thread/group_sort.h"
 #include "thread/waiting_replies.h"
 
@@ -9,32 +14,61 @@ namespace zev {
 
 namespace {
 
-// One level of the path from a thread's first entry down to the entry whose
-// replies are being looked for.
-struct WalkLevel {
-  uint16_t sought;  // the number whose replies this level looks for
-  uint32_t cursor;  // where the search on this level goes on
+// Past this many the order waits on memory, not on the workers.
+constexpr unsigned kMostWorkers = 8;
+// Below this many records starting threads costs more than it saves.
+constexpr uint32_t kOneWorkerBelow = 1u << 16;
+
+// Consecutive groups handed to one worker at a time: [first, end).
+struct Task {
+  uint32_t first;
+  uint32_t end;
 };
 
-void emit(const SortedGroups& sorted, uint32_t slot, size_t depth, ThreadOrder& order) {
-  order.position.push_back(sorted.position[slot]);
-  order.depth.push_back(static_cast<uint16_t>(std::min<size_t>(depth, kDeepestDepth)));
+// Groups of a task's size or more go alone, largest first, so that the
+// largest is not left to the end; the others follow packed in their order.
+std::vector<Task> plan_tasks(const RecordGroups& groups, uint32_t task_records) {
+  std::vector<Task> alone, packed;
+  for (uint32_t g = 0; g < groups.count();) {
+    if (groups.size_of(g) >= task_records) {
+      alone.push_back({g, g + 1});
+      ++g;
+      continue;
+    }
+    Task task{g, g};
+    uint64_t records = 0;
+    while (task.end < groups.count() && groups.size_of(task.end) < task_records && records < task_records) {
+      records += groups.size_of(task.end++);
+    }
+    packed.push_back(task);
+    g = task.end;
+  }
+  std::stable_sort(alone.begin(), alone.end(),
+                   [&](const Task& a, const Task& b) { return groups.size_of(a.first) > groups.size_of(b.first); });
+  alone.insert(alone.end(), packed.begin(), packed.end());
+  return alone;
 }
 
-// Iterative depth-first walk of the slots [begin, end) of one group.
-void walk_group(const SortedGroups& sorted, uint32_t begin, uint32_t end, WaitingReplies& replies,
-                std::vector<WalkLevel>& path, ThreadOrder& order) {
-  for (uint32_t first = begin; first < end; ++first) {
+// Lays out the group's slots depth-first into position and depth.
+void walk_group(WaitingReplies& replies, uint32_t* position, uint16_t* depth,
+                std::vector<WaitingReplies::Cursor>& path) {
+  uint32_t k = 0;
+  auto emit = [&](uint32_t slot, size_t level) {
+    position[k] = replies.position_of(slot);
+    depth[k] = static_cast<uint16_t>(std::min<size_t>(level, kDeepestDepth));
+    ++k;
+  };
+  for (uint32_t first = 0; first < replies.size(); ++first) {
     if (!replies.is_waiting(first)) continue;
-    replies.place(first);
-    emit(sorted, first, 0, order);
-    path.push_back({replies.number_of(first), replies.cursor_after(first, end)});
+    emit(first, 0);
+    path.push_back(replies.place(first));
     while (!path.empty()) {
-      WalkLevel& level = path.back();
       uint32_t found;
-      if (replies.take_reply(level.sought, end, level.cursor, found)) {
-        emit(sorted, found, path.size(), order);
-        path.push_back({replies.number_of(found), replies.cursor_after(found, end)});
+      if (replies.take_reply(path.back(), found)) {
+        emit(found, path.size());
+        const WaitingReplies::Cursor cursor = replies.place(found);
+        // An entry without candidates needs no level of its own.
+        if (cursor.next < cursor.end) path.push_back(cursor);
       } else {
         path.pop_back();
       }
@@ -42,20 +76,52 @@ void walk_group(const SortedGroups& sorted, uint32_t begin, uint32_t end, Waitin
   }
 }
 
+// The shared state of one order.
+struct Ordering {
+  const ThreadKeys& keys;
+  const RecordGroups& groups;
+  const std::vector<Task>& tasks;
+  const OrderPlan& plan;
+  ThreadOrder& order;
+  std::atomic<size_t> next{0};
+};
+
+// Takes tasks until none is left. Each group's records are read from its
+// part of order.position before the walk writes the order over them.
+void run_worker(Ordering& o) {
+  WaitingReplies replies;
+  std::vector<WaitingReplies::Cursor> path;
+  for (size_t t; (t = o.next.fetch_add(1)) < o.tasks.size();) {
+    for (uint32_t g = o.tasks[t].first; g < o.tasks[t].end; ++g) {
+      const uint32_t start = o.groups.start[g];
+      replies.load(o.order.position.data() + start, o.groups.size_of(g), o.keys, o.plan.counting_sort_from);
+      walk_group(replies, o.order.position.data() + start, o.order.depth.data() + start, path);
+    }
+  }
+}
+
 }  // namespace
 
-ThreadOrder order_threads(ThreadKeys keys) {
-  const SortedGroups sorted = sort_groups(keys);
-  WaitingReplies replies(keys, sorted);
-  keys = ThreadKeys{};
-
+ThreadOrder order_threads(ThreadKeys keys, const OrderPlan& plan) {
+  RecordGroups groups = group_records(keys.group, keys.group_count);
+  std::vector<uint32_t>().swap(keys.group);
   ThreadOrder order;
-  order.position.reserve(sorted.position.size());
-  order.depth.reserve(sorted.position.size());
-  std::vector<WalkLevel> path;
-  for (size_t g = 0; g + 1 < sorted.group_start.size(); ++g) {
-    walk_group(sorted, sorted.group_start[g], sorted.group_start[g + 1], replies, path, order);
+  order.position = std::move(groups.position);
+  order.depth.resize(order.position.size());
+
+  const std::vector<Task> tasks = plan_tasks(groups, std::max<uint32_t>(plan.task_records, 1));
+  unsigned wanted = plan.workers;
+  if (wanted == 0) wanted = keys.size() < kOneWorkerBelow ? 1 : std::min(usable_cpu_count(), kMostWorkers);
+  const unsigned workers = static_cast<unsigned>(std::min<size_t>(wanted, tasks.size()));
+  Ordering o{keys, groups, tasks, plan, order};
+  std::vector<std::thread> threads;
+  // The calling thread works too, so a refused thread only makes it slower.
+  try {
+    for (unsigned i = 1; i < workers; ++i) threads.emplace_back([&o] { run_worker(o); });
+  } catch (const std::system_error&) {
   }
+  run_worker(o);
+  for (std::thread& t : threads) t.join();
   return order;
 }
 

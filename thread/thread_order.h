@@ -11,6 +11,10 @@ namespace zev {
 // Depths deeper than a record's 16-bit field holds are written as this.
 inline constexpr uint16_t kDeepestDepth = 32767;
 
+// The most records an order is computed for: slots and reply lists keep a
+// flag in the top bit of their 32-bit places.
+inline constexpr uint32_t kMostOrderedRecords = 0x7FFFFFFF;
+
 // The records in thread order: the k-th record of the threaded index is the
 // one at position[k] of the file, with depth[k].
 struct ThreadOrder {
@@ -18,11 +22,20 @@ struct ThreadOrder {
   std::vector<uint16_t> depth;
 };
 
+// How the work is shared out. The groups are independent: each is laid out
+// and walked by one worker into its own part of the order.
+struct OrderPlan {
+  unsigned workers = 0;               // 0: one per usable CPU, up to where more stop helping
+  uint32_t task_records = 1u << 15;   // groups are handed out in tasks of about this many records
+  uint32_t counting_sort_from = 2048;  // groups this large are sorted by counting, smaller ones by comparison
+};
+
 // Groups by conference in order of first record, sorts each group stably by
 // number, and lays each group out depth-first: an entry is followed by its
 // replies, looked for only among the slots after it, first waiting one
 // first; every record that no earlier entry takes begins a thread of its own.
-// Takes the keys by value so that their memory goes before the walk.
-ThreadOrder order_threads(ThreadKeys keys);
+// Takes the keys by value so that their memory goes before the copy. At
+// most kMostOrderedRecords keys.
+ThreadOrder order_threads(ThreadKeys keys, const OrderPlan& plan = {});
 
 }  // namespace zev

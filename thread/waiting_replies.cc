@@ -2,89 +2,76 @@
 
 #include <algorithm>
 
-#include "thread/counting_sort.h"
-
 namespace zev {
 
-WaitingReplies::WaitingReplies(const ThreadKeys& keys, const SortedGroups& sorted) {
-  const uint32_t n = keys.size();
-  number_.resize(n);
-  reply_to_.resize(n);
-  for (uint32_t s = 0; s < n; ++s) {
-    number_[s] = keys.number[sorted.position[s]];
-    reply_to_[s] = keys.reply_to[sorted.position[s]];
+void WaitingReplies::load(const uint32_t* positions, uint32_t count, const ThreadKeys& keys,
+                          uint32_t counting_sort_from) {
+  slots_.resize(count);
+  replies_.resize(static_cast<size_t>(count) + 1);
+  replies_[count] = 0;
+  if (count >= counting_sort_from) {
+    load_by_counting(positions, count, keys);
+  } else {
+    load_by_comparison(positions, count, keys);
   }
-  waiting_.assign(n, 1);
-
-  // Stable counting passes: by reply_to, then by group; slot order stays within.
-  by_reply_ = spread_into_groups(order_by_key16(reply_to_), sorted.group_start,
-                                 [&](uint32_t s) { return keys.group[sorted.position[s]]; });
-
-  // Slots ascend by number and entries by reply_to inside a group: one merge.
-  first_reply_.resize(n);
-  for (size_t g = 0; g + 1 < sorted.group_start.size(); ++g) {
-    const uint32_t end = sorted.group_start[g + 1];
-    uint32_t entry = sorted.group_start[g];
-    for (uint32_t s = sorted.group_start[g]; s < end; ++s) {
-      while (entry < end && reply_to_[by_reply_[entry]] < number_[s]) ++entry;
-      first_reply_[s] = entry;
-    }
-  }
-
-  skip_.resize(static_cast<size_t>(n) + 1);
-  for (uint32_t e = 0; e <= n; ++e) skip_[e] = e;
 }
 
-bool WaitingReplies::replies_at_or_before(uint32_t entry, uint16_t number, uint32_t slot) const {
-  return reply_to_[by_reply_[entry]] == number && by_reply_[entry] <= slot;
+// Until the lists are made, a slot's first_reply holds the number it
+// replies to and its reply_end its own number.
+void WaitingReplies::load_by_counting(const uint32_t* positions, uint32_t count, const ThreadKeys& keys) {
+  places_.clear();
+  for (uint32_t i = 0; i < count; ++i) places_.count(keys.number[positions[i]]);
+  places_.settle();
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t p = positions[i];
+    slots_[places_.take(keys.number[p])] = {p, keys.reply_to[p], keys.number[p]};
+  }
+
+  places_.clear();
+  for (const Slot& s : slots_) places_.count(static_cast<uint16_t>(s.first_reply));
+  places_.settle();
+  for (uint32_t s = 0; s < count; ++s) replies_[places_.take(static_cast<uint16_t>(slots_[s].first_reply))] = s;
+
+  // Slots ascend by number: each number's entries are passed once, up to
+  // the first one after the slot.
+  uint32_t current = 0x10000;
+  uint32_t entry = 0, end = 0;
+  for (uint32_t s = 0; s < count; ++s) {
+    const uint16_t number = static_cast<uint16_t>(slots_[s].reply_end);
+    if (number != current) {
+      current = number;
+      entry = places_.taken_begin(number);
+      end = places_.taken_end(number);
+    }
+    while (entry < end && replies_[entry] <= s) ++entry;
+    slots_[s].first_reply = entry;
+    slots_[s].reply_end = end;
+  }
 }
 
-uint32_t WaitingReplies::cursor_after(uint32_t slot, uint32_t end) const {
-  const uint16_t number = number_[slot];
-  uint32_t good = first_reply_[slot];
-  if (good >= end || !replies_at_or_before(good, number, slot)) return good;
-  // Gallop over the replies that stand at or before slot, then halve.
-  uint32_t bad = end;
-  for (uint32_t step = 1;; step *= 2) {
-    if (step >= end - good) break;
-    if (!replies_at_or_before(good + step, number, slot)) {
-      bad = good + step;
-      break;
-    }
-    good += step;
+void WaitingReplies::load_by_comparison(const uint32_t* positions, uint32_t count, const ThreadKeys& keys) {
+  keyed_.resize(count);
+  for (uint32_t i = 0; i < count; ++i) keyed_[i] = uint64_t{keys.number[positions[i]]} << 32 | i;
+  std::sort(keyed_.begin(), keyed_.end());
+  for (uint32_t s = 0; s < count; ++s) {
+    const uint32_t p = positions[keyed_[s] & 0xFFFFFFFF];
+    slots_[s] = {p, keys.reply_to[p], keys.number[p]};
   }
-  while (bad - good > 1) {
-    const uint32_t mid = good + (bad - good) / 2;
-    if (replies_at_or_before(mid, number, slot)) {
-      good = mid;
-    } else {
-      bad = mid;
-    }
-  }
-  return bad;
-}
 
-uint32_t WaitingReplies::next_live(uint32_t entry) {
-  while (skip_[entry] != entry) {
-    skip_[entry] = skip_[skip_[entry]];
-    entry = skip_[entry];
-  }
-  return entry;
-}
+  for (uint32_t s = 0; s < count; ++s) keyed_[s] = uint64_t{slots_[s].first_reply} << 32 | s;
+  std::sort(keyed_.begin(), keyed_.end());
+  for (uint32_t e = 0; e < count; ++e) replies_[e] = static_cast<uint32_t>(keyed_[e] & 0xFFFFFFFF);
 
-bool WaitingReplies::take_reply(uint16_t sought, uint32_t end, uint32_t& cursor, uint32_t& slot) {
-  for (uint32_t entry = next_live(cursor); entry < end && reply_to_[by_reply_[entry]] == sought;
-       entry = next_live(cursor)) {
-    skip_[entry] = entry + 1;
-    cursor = entry + 1;
-    // A slot that began a thread of its own is still listed; pass over it.
-    if (waiting_[by_reply_[entry]] != 0) {
-      slot = by_reply_[entry];
-      waiting_[slot] = 0;
-      return true;
-    }
+  // Slots and entries both ascend by (number, slot): one merge.
+  uint32_t entry = 0, end = 0;
+  for (uint32_t s = 0; s < count; ++s) {
+    const uint64_t number = slots_[s].reply_end;
+    const uint64_t key = number << 32 | s;
+    while (entry < count && keyed_[entry] <= key) ++entry;
+    while (end < count && keyed_[end] >> 32 <= number) ++end;
+    slots_[s].first_reply = entry;
+    slots_[s].reply_end = end;
   }
-  return false;
 }
 
 }  // namespace zev
