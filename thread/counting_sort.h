@@ -19,6 +19,10 @@ class Key16Places {
   // The next place of an item with key: items taken in order keep their
   // order among equal keys.
   uint32_t take(uint16_t key) { return at_[key]++; }
+  // The place the next item with key would take.
+  uint32_t next(uint16_t key) const { return at_[key]; }
+  // After settle, before any take: the first place of key (of 65536: past the last).
+  uint32_t first_place(uint32_t key) const { return at_[key]; }
   // Once every counted item is taken: the places of key are
   // [taken_begin(key), taken_end(key)).
   uint32_t taken_begin(uint16_t key) const { return key == 0 ? 0 : at_[key - 1u]; }

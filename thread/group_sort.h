@@ -1,23 +1,32 @@
-// Puts the records of every conference group side by side.
+// Puts the records of every conference group side by side, with the keys
+// the walk needs beside their positions.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "thread/thread_keys.h"
+
 namespace zev {
 
-// Group g holds the places [start[g], start[g + 1]); position gives the
-// file position of the record at each place, a group's records in file order.
+// number and reply_to of one record in one word.
+inline uint32_t reply_key(uint16_t number, uint16_t reply_to) { return uint32_t{reply_to} << 16 | number; }
+inline uint16_t number_of(uint32_t key) { return static_cast<uint16_t>(key); }
+inline uint16_t reply_to_of(uint32_t key) { return static_cast<uint16_t>(key >> 16); }
+
+// Group g holds the places [start[g], start[g + 1]), a group's records in
+// file order: position gives each one's place in the file, key its reply key.
 struct RecordGroups {
   std::vector<uint32_t> position;
+  std::vector<uint32_t> key;
   std::vector<uint32_t> start;
 
   uint32_t count() const { return static_cast<uint32_t>(start.size() - 1); }
   uint32_t size_of(uint32_t g) const { return start[g + 1] - start[g]; }
 };
 
-// group[p] is the group of the record at file position p, below group_count.
-RecordGroups group_records(const std::vector<uint32_t>& group, uint32_t group_count);
+// Takes the keys by value: their memory goes as soon as they are spread.
+RecordGroups group_records(ThreadKeys keys);
 
 }  // namespace zev

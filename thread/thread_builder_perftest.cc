@@ -3,7 +3,8 @@
 // scan hands them), and beside the plain reference on 50,000 records. Prints
 // figures; asserts nothing. Run from a scratch directory: it writes there.
 // With --order INDEX... it times only the order step (order_threads) on the
-// keys of each given index, e.g. ones the scan made of generated logs.
+// keys of each given index, e.g. ones the scan made of generated logs (the
+// peak RSS then holds the keys read beforehand).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,8 +162,9 @@ void time_fifty_thousand(int repeats) {
   std::printf("same output: %s\n", std::system("cmp -s zev_temp.idx ref.idx") == 0 ? "yes" : "NO");
 }
 
-// The order step alone on the keys of an existing index, in this process
-// (the keys are copied before each run, outside the clock).
+// The order step alone on the keys of an existing index, each run in a
+// child process of its own as the program runs it once: the memory it
+// takes is new to it. The clock runs in the child, from the keys to the order.
 void time_order(const char* path, int repeats) {
   BinaryFile index;
   if (!index.open(path, OpenMode::read)) std::exit(2);
@@ -172,17 +174,23 @@ void time_order(const char* path, int repeats) {
   std::printf("-- %s: %llu records, %u groups\n", path, static_cast<unsigned long long>(count), keys.group_count);
   std::vector<Run> runs;
   for (int i = 0; i < repeats; ++i) {
-    ThreadKeys copy = keys;
-    const auto start = std::chrono::steady_clock::now();
-    const ThreadOrder order = order_threads(std::move(copy));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (order.position.size() != count) std::exit(2);
-    runs.push_back({seconds, 0});
+    int seconds_pipe[2];
+    if (::pipe(seconds_pipe) != 0) std::exit(2);
+    const Run run = run_in_child([&] {
+      const auto start = std::chrono::steady_clock::now();
+      const ThreadOrder order = order_threads(std::move(keys));
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      return order.position.size() == count && ::write(seconds_pipe[1], &seconds, sizeof seconds) == sizeof seconds;
+    });
+    double seconds = 0;
+    if (::read(seconds_pipe[0], &seconds, sizeof seconds) != sizeof seconds) std::exit(2);
+    ::close(seconds_pipe[0]);
+    ::close(seconds_pipe[1]);
+    runs.push_back({seconds, run.max_rss_kib});
   }
+  report("order_threads", runs);
   std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
-  std::printf("%-40s min %8.3f s  median %8.3f s  max %8.3f s  (%.1f ns per record at the median)\n",
-              "order_threads", runs.front().seconds, runs[runs.size() / 2].seconds, runs.back().seconds,
-              1e9 * runs[runs.size() / 2].seconds / static_cast<double>(std::max<uint64_t>(count, 1)));
+  std::printf("%-40s %.1f ns per record at the median\n", "", 1e9 * runs[runs.size() / 2].seconds / static_cast<double>(std::max<uint64_t>(count, 1)));
 }
 
 }  // namespace

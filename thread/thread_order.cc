@@ -49,26 +49,24 @@ std::vector<Task> plan_tasks(const RecordGroups& groups, uint32_t task_records) 
   return alone;
 }
 
-// Lays out the group's slots depth-first into position and depth.
+// Lays out the group depth-first into position and depth.
 void walk_group(WaitingReplies& replies, uint32_t* position, uint16_t* depth,
                 std::vector<WaitingReplies::Cursor>& path) {
   uint32_t k = 0;
-  auto emit = [&](uint32_t slot, size_t level) {
-    position[k] = replies.position_of(slot);
+  auto visit = [&](uint32_t entry, size_t level) {
+    const WaitingReplies::Placed placed = replies.place(entry);
+    position[k] = placed.position;
     depth[k] = static_cast<uint16_t>(std::min<size_t>(level, kDeepestDepth));
     ++k;
+    // An entry without candidates needs no level of its own.
+    if (placed.replies.next < placed.replies.end) path.push_back(placed.replies);
   };
-  for (uint32_t first = 0; first < replies.size(); ++first) {
-    if (!replies.is_waiting(first)) continue;
-    emit(first, 0);
-    path.push_back(replies.place(first));
+  for (const uint32_t start : replies.thread_starts()) {
+    visit(start, 0);
     while (!path.empty()) {
       uint32_t found;
       if (replies.take_reply(path.back(), found)) {
-        emit(found, path.size());
-        const WaitingReplies::Cursor cursor = replies.place(found);
-        // An entry without candidates needs no level of its own.
-        if (cursor.next < cursor.end) path.push_back(cursor);
+        visit(found, path.size());
       } else {
         path.pop_back();
       }
@@ -78,7 +76,6 @@ void walk_group(WaitingReplies& replies, uint32_t* position, uint16_t* depth,
 
 // The shared state of one order.
 struct Ordering {
-  const ThreadKeys& keys;
   const RecordGroups& groups;
   const std::vector<Task>& tasks;
   const OrderPlan& plan;
@@ -94,7 +91,8 @@ void run_worker(Ordering& o) {
   for (size_t t; (t = o.next.fetch_add(1)) < o.tasks.size();) {
     for (uint32_t g = o.tasks[t].first; g < o.tasks[t].end; ++g) {
       const uint32_t start = o.groups.start[g];
-      replies.load(o.order.position.data() + start, o.groups.size_of(g), o.keys, o.plan.counting_sort_from);
+      replies.load(o.order.position.data() + start, o.groups.key.data() + start, o.groups.size_of(g),
+                   o.plan.counting_sort_from);
       walk_group(replies, o.order.position.data() + start, o.order.depth.data() + start, path);
     }
   }
@@ -103,17 +101,17 @@ void run_worker(Ordering& o) {
 }  // namespace
 
 ThreadOrder order_threads(ThreadKeys keys, const OrderPlan& plan) {
-  RecordGroups groups = group_records(keys.group, keys.group_count);
-  std::vector<uint32_t>().swap(keys.group);
+  const uint32_t count = keys.size();
+  RecordGroups groups = group_records(std::move(keys));
   ThreadOrder order;
   order.position = std::move(groups.position);
   order.depth.resize(order.position.size());
 
   const std::vector<Task> tasks = plan_tasks(groups, std::max<uint32_t>(plan.task_records, 1));
   unsigned wanted = plan.workers;
-  if (wanted == 0) wanted = keys.size() < kOneWorkerBelow ? 1 : std::min(usable_cpu_count(), kMostWorkers);
+  if (wanted == 0) wanted = count < kOneWorkerBelow ? 1 : std::min(usable_cpu_count(), kMostWorkers);
   const unsigned workers = static_cast<unsigned>(std::min<size_t>(wanted, tasks.size()));
-  Ordering o{keys, groups, tasks, plan, order};
+  Ordering o{groups, tasks, plan, order};
   std::vector<std::thread> threads;
   // The calling thread works too, so a refused thread only makes it slower.
   try {

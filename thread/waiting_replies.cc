@@ -2,75 +2,78 @@
 
 #include <algorithm>
 
+#include "thread/group_sort.h"
+
 namespace zev {
 
-void WaitingReplies::load(const uint32_t* positions, uint32_t count, const ThreadKeys& keys,
+void WaitingReplies::load(const uint32_t* positions, const uint32_t* keys, uint32_t count,
                           uint32_t counting_sort_from) {
-  slots_.resize(count);
-  replies_.resize(static_cast<size_t>(count) + 1);
-  replies_[count] = 0;
+  entries_.resize(static_cast<size_t>(count) + 1);
+  entries_[count] = {0, count, count};
   if (count >= counting_sort_from) {
-    load_by_counting(positions, count, keys);
+    load_by_counting(positions, keys, count);
   } else {
-    load_by_comparison(positions, count, keys);
+    load_by_comparison(positions, keys, count);
   }
 }
 
-// Until the lists are made, a slot's first_reply holds the number it
-// replies to and its reply_end its own number.
-void WaitingReplies::load_by_counting(const uint32_t* positions, uint32_t count, const ThreadKeys& keys) {
-  places_.clear();
-  for (uint32_t i = 0; i < count; ++i) places_.count(keys.number[positions[i]]);
-  places_.settle();
+// A slot s begins a thread unless a slot before it has the number it
+// replies to. Its entry's first reply is the first entry of its number's
+// that belongs to a slot after s: in slot order, the place the next slot
+// replying to that number would take.
+void WaitingReplies::load_by_counting(const uint32_t* positions, const uint32_t* keys, uint32_t count) {
+  by_number_.clear();
+  by_reply_.clear();
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t p = positions[i];
-    slots_[places_.take(keys.number[p])] = {p, keys.reply_to[p], keys.number[p]};
+    by_number_.count(number_of(keys[i]));
+    by_reply_.count(reply_to_of(keys[i]));
   }
+  by_number_.settle();
+  by_reply_.settle();
+  reply_starts_ = by_reply_;
+  // The slots, as the records they hold, kept where the thread starts go:
+  // the k-th start is written only once slot k is read.
+  thread_starts_.resize(count);
+  for (uint32_t i = 0; i < count; ++i) thread_starts_[by_number_.take(number_of(keys[i]))] = i;
 
-  places_.clear();
-  for (const Slot& s : slots_) places_.count(static_cast<uint16_t>(s.first_reply));
-  places_.settle();
-  for (uint32_t s = 0; s < count; ++s) replies_[places_.take(static_cast<uint16_t>(slots_[s].first_reply))] = s;
-
-  // Slots ascend by number: each number's entries are passed once, up to
-  // the first one after the slot.
-  uint32_t current = 0x10000;
-  uint32_t entry = 0, end = 0;
+  uint32_t starts = 0;
   for (uint32_t s = 0; s < count; ++s) {
-    const uint16_t number = static_cast<uint16_t>(slots_[s].reply_end);
-    if (number != current) {
-      current = number;
-      entry = places_.taken_begin(number);
-      end = places_.taken_end(number);
-    }
-    while (entry < end && replies_[entry] <= s) ++entry;
-    slots_[s].first_reply = entry;
-    slots_[s].reply_end = end;
+    const uint32_t i = thread_starts_[s];
+    const uint16_t number = number_of(keys[i]), reply_to = reply_to_of(keys[i]);
+    const uint32_t entry = by_reply_.take(reply_to);
+    entries_[entry] = {positions[i], by_reply_.next(number), reply_starts_.first_place(number + 1u)};
+    const uint32_t parents = by_number_.taken_begin(reply_to);
+    if (parents == by_number_.taken_end(reply_to) || parents >= s) thread_starts_[starts++] = entry;
   }
+  thread_starts_.resize(starts);
 }
 
-void WaitingReplies::load_by_comparison(const uint32_t* positions, uint32_t count, const ThreadKeys& keys) {
-  keyed_.resize(count);
-  for (uint32_t i = 0; i < count; ++i) keyed_[i] = uint64_t{keys.number[positions[i]]} << 32 | i;
-  std::sort(keyed_.begin(), keyed_.end());
+void WaitingReplies::load_by_comparison(const uint32_t* positions, const uint32_t* keys, uint32_t count) {
+  numbers_.resize(count);
+  for (uint32_t i = 0; i < count; ++i) numbers_[i] = uint64_t{number_of(keys[i])} << 32 | i;
+  std::sort(numbers_.begin(), numbers_.end());
+  replies_.resize(count);
   for (uint32_t s = 0; s < count; ++s) {
-    const uint32_t p = positions[keyed_[s] & 0xFFFFFFFF];
-    slots_[s] = {p, keys.reply_to[p], keys.number[p]};
+    replies_[s] = uint64_t{reply_to_of(keys[numbers_[s] & 0xFFFFFFFF])} << 32 | s;
   }
-
-  for (uint32_t s = 0; s < count; ++s) keyed_[s] = uint64_t{slots_[s].first_reply} << 32 | s;
-  std::sort(keyed_.begin(), keyed_.end());
-  for (uint32_t e = 0; e < count; ++e) replies_[e] = static_cast<uint32_t>(keyed_[e] & 0xFFFFFFFF);
+  std::sort(replies_.begin(), replies_.end());
+  entry_of_.resize(count);
+  for (uint32_t e = 0; e < count; ++e) entry_of_[replies_[e] & 0xFFFFFFFF] = e;
 
   // Slots and entries both ascend by (number, slot): one merge.
-  uint32_t entry = 0, end = 0;
+  thread_starts_.clear();
+  uint32_t first = 0, end = 0;
   for (uint32_t s = 0; s < count; ++s) {
-    const uint64_t number = slots_[s].reply_end;
-    const uint64_t key = number << 32 | s;
-    while (entry < count && keyed_[entry] <= key) ++entry;
-    while (end < count && keyed_[end] >> 32 <= number) ++end;
-    slots_[s].first_reply = entry;
-    slots_[s].reply_end = end;
+    const uint32_t i = static_cast<uint32_t>(numbers_[s] & 0xFFFFFFFF);
+    const uint64_t number = numbers_[s] >> 32;
+    while (first < count && replies_[first] <= (number << 32 | s)) ++first;
+    while (end < count && replies_[end] >> 32 <= number) ++end;
+    entries_[entry_of_[s]] = {positions[i], first, end};
+    const uint64_t reply_to = reply_to_of(keys[i]);
+    const auto parent = std::lower_bound(numbers_.begin(), numbers_.end(), reply_to << 32);
+    if (parent == numbers_.end() || *parent >> 32 != reply_to || static_cast<uint32_t>(parent - numbers_.begin()) >= s) {
+      thread_starts_.push_back(entry_of_[s]);
+    }
   }
 }
 
