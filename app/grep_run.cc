@@ -100,7 +100,10 @@ int search_index(const std::string& log_path, const CommandLine& command_line, c
     });
   }
   ListBounds bounds;
-  ScanOutcome outcome = scan_log(log_path, settings.vsize, bounds, nullptr, default_chunk_plan(), nullptr, &extents);
+  // Only with a text pass to take them: the queue holds a few blocks, and
+  // the scan would wait for ever on a full one.
+  ExtentQueue* ends = text_pass.joinable() ? &extents : nullptr;
+  ScanOutcome outcome = scan_log(log_path, settings.vsize, bounds, nullptr, default_chunk_plan(), nullptr, ends);
   extents.close();
   if (text_pass.joinable()) text_pass.join();
 

@@ -94,6 +94,23 @@ grep -qv '^ ' "$root/out" && fail "a threaded line without indentation"
 mails=$(LC_ALL=C grep -ac '^=== <[0-9]*> inbox,' "$root/gen.log")
 [ "$(wc -l <"$root/out")" = "$mails" ] || fail "$(wc -l <"$root/out") lines for $mails mail entries"
 
+# More entries than the scan hands on ahead of a text search (32 blocks of
+# 8192): a text term and a field term alone both end, and agree with the
+# log's own count of mail heads; threads off reads the index by the matches.
+case_name=many-entries
+"$ZEV_LOGGEN" --seed 4 --profile small --entries 300000 -o "$root/many.log" || fail "zev-loggen failed"
+mails=$(LC_ALL=C grep -ac '^=== <[0-9]*> inbox,' "$root/many.log")
+for pattern in c:inbox ' inbox, ' 'c:inbox inbox'; do
+  for threads in off on; do
+    printf 'thread=%s\n' "$threads" >"$root/bin/zev.cfg"
+    status=0
+    (cd "$root/run" && HOME="$root/home" LC_ALL=C timeout 120 "$root/bin/zev" --grep "$pattern" "$root/many.log") \
+      </dev/null >"$root/out" 2>"$root/err" || status=$?
+    expect_status 0
+    [ "$(wc -l <"$root/out")" = "$mails" ] || fail "'$pattern' threads $threads: $(wc -l <"$root/out") lines for $mails mails"
+  done
+done
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
   exit 1
