@@ -57,7 +57,7 @@ class Lines {
   std::string_view text(size_t i) const {
     const uint32_t begin = start(i);
     const uint32_t end = table_.lines[i].end;
-    const uint32_t line_end = end - begin >= 2 && data_[end - 2] == '\r' ? 2 : 1;
+    const uint32_t line_end = (table_.lines[i].flags & kLineCrLf) != 0 ? 2 : 1;
     return {data_ + begin, end - begin - line_end};
   }
   // True when the scan reads line i whole, as the table shows it: a plain

@@ -88,13 +88,14 @@ void build_line_table(const char* data, size_t n, bool starts_line, LineTable& t
     size_t length = k - at;
     if (data[k] == '\n' || (data[k] == '\r' && k + 1 < n && data[k + 1] == '\n')) {
       entry.end = static_cast<uint32_t>(k + (data[k] == '\n' ? 1 : 2));
+      if (data[k] == '\r') entry.flags = kLineCrLf;
     } else {
       const void* lf = std::memchr(data + k, '\n', n - k);
       if (lf == nullptr) break;
       entry.end = static_cast<uint32_t>(static_cast<const char*>(lf) - data) + 1;
       entry.flags = kLineOdd | kLineLooked;
     }
-    if (entry.flags == 0) {
+    if ((entry.flags & kLineOdd) == 0) {
       if (length >= kLongestCountedLine) {
         entry.flags = kLineOdd | kLineLooked;
       } else {

@@ -24,6 +24,7 @@ inline constexpr uint8_t kLineLooked = 2;      // the loop between entries must 
 inline constexpr uint8_t kLineOdd = 4;         // holds a lone CR or a 0x1A, or is too long: only the byte path reads it
 inline constexpr uint8_t kLineIdle = 8;        // one piece that does nothing in an article's header part
 inline constexpr uint8_t kLineSeparator = 16;  // exactly the separator and its line end
+inline constexpr uint8_t kLineCrLf = 32;       // a plain line that ends in CR LF (not LF alone)
 
 // The lines of one stretch that lie whole in it, up to a bounded number.
 struct LineTable {

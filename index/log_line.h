@@ -30,6 +30,13 @@ inline constexpr std::string_view kReplyDoubleArrow = " => <";
 // begins it (the deleted lines, "... <", a reply line, the subject) and it
 // is not the separator.
 inline bool does_nothing_in_header_part(std::string_view text) {
+  // Most lines begin with a byte that begins none of those rows.
+  if (text.empty()) return true;
+  const char c = text[0];
+  if (c != sjis::kDeletedByAuthor[0] && c != sjis::kModerator[0] && c != kContinued[0] && c != kReplyArrow[0] &&
+      c != kReplyDoubleArrow[0] && c != sjis::kSubjectLabel[0] && c != kSeparator[0]) {
+    return true;
+  }
   return !(text.starts_with(sjis::kDeletedByAuthor) || text.starts_with(sjis::kModerator) ||
            text.starts_with(kContinued) || text.starts_with(kReplyArrow) || text.starts_with(kReplyDoubleArrow) ||
            text.starts_with(sjis::kSubjectLabel) || text == kSeparator);
