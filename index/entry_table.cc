@@ -301,6 +301,9 @@ void build_entry_table(const char* data, const LineTable& table, EntryTable& ent
     entry.next_head = static_cast<uint32_t>(lines.size());
     auto head = std::lower_bound(entries.heads.begin(), entries.heads.end(), entry.resume_line);
     if (head != entries.heads.end()) entry.next_head = *head;
+    entry.begin = lines.start(i);
+    entry.text_end = lines.start(entry.resume_line) - entry.text_end_back;
+    entry.next_begin = lines.start(entry.next_head);
     entry.text = static_cast<uint32_t>(entries.text.size());
     for (size_t f = 0; f < kParsedFields; ++f) {
       const char* field = field_at(record, f);
@@ -312,15 +315,41 @@ void build_entry_table(const char* data, const LineTable& table, EntryTable& ent
   }
 }
 
+namespace {
+
+// memcpy for the short runs of a field, in whole moves of fixed sizes that
+// overlap, without a call per field.
+inline void copy_short(char* to, const char* from, size_t n) {
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+}  // namespace
+
 void apply_parsed_entry(const EntryTable& entries, const ParsedEntry& entry, IndexRecord& record) {
   record.number = entry.number;
   record.lines = entry.lines;
   record.reply_to = entry.reply_to;
   const char* text = entries.text.data() + entry.text;
-  for (size_t f = 0; f < kParsedFields; ++f) {
-    std::memcpy(field_at(record, f), text, entry.written[f]);
-    text += entry.written[f];
-  }
+  copy_short(record.conference, text, entry.written[0]);
+  text += entry.written[0];
+  copy_short(record.author_id, text, entry.written[1]);
+  text += entry.written[1];
+  copy_short(record.author_handle, text, entry.written[2]);
+  text += entry.written[2];
+  copy_short(record.subject, text, entry.written[3]);
 }
 
 }  // namespace zev

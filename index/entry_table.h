@@ -49,6 +49,12 @@ struct ParsedEntry {
   // The first line from resume_line on that the loop between entries must
   // look at (kLineLooked); the table's line count when none is.
   uint32_t next_head = 0;
+  // The same places as offsets in the stretch, so that the scan goes from
+  // entry to entry without the line table: where its header line begins,
+  // where its text ends, and where next_head begins.
+  uint32_t begin = 0;
+  uint32_t text_end = 0;
+  uint32_t next_begin = 0;
 };
 
 struct EntryTable {

@@ -189,23 +189,27 @@ const ParsedEntry* LogChunks::parsed_entry(TextReader& log, const EntryTable*& t
   }
   entry_cursor_ = k;
   if (k == entries.size() || entries[k].line != found.index) return nullptr;
-  text_of = &table;
+  text_of = entry_table_ = &table;
   return &entries[k];
 }
 
 const ParsedEntry* LogChunks::next_parsed_entry(TextReader& log, const ParsedEntry& entry, uint64_t limit,
                                                 uint64_t& text_end) {
-  const LineTable& table = *cursor_.table;
-  const std::vector<ParsedEntry>& entries = entry_tables_[static_cast<size_t>(&table - tables_.data())].entries;
+  const std::vector<ParsedEntry>& entries = entry_table_->entries;
   const size_t next = entry_cursor_ + 1;
-  const uint32_t begin = line_start(table, cursor_.index);
-  const uint64_t origin = log.tell() - begin;
+  const uint64_t origin = log.tell() - entry.begin;
+  // The entries and their field bytes were written on another core: ask for
+  // those a few entries on before they are needed.
+  constexpr size_t kAhead = 8;
+  if (next + kAhead < entries.size()) {
+    __builtin_prefetch(&entries[next + kAhead]);
+    __builtin_prefetch(entry_table_->text.data() + entries[next + kAhead / 2].text);
+  }
   // The lines passed over start before the next head, and so before limit:
   // none of them is where a progress report falls due.
-  if (next < entries.size() && entries[next].line == entry.next_head &&
-      origin + line_start(table, entry.next_head) <= limit) {
-    text_end = origin + line_start(table, entry.resume_line) - entry.text_end_back;
-    log.skip_buffered(line_start(table, entry.next_head) - begin);
+  if (next < entries.size() && entries[next].line == entry.next_head && origin + entry.next_begin <= limit) {
+    text_end = origin + entry.text_end;
+    log.skip_buffered(entry.next_begin - entry.begin);
     cursor_.index = entry.next_head;
     entry_cursor_ = next;
     return &entries[next];
@@ -216,10 +220,9 @@ const ParsedEntry* LogChunks::next_parsed_entry(TextReader& log, const ParsedEnt
 }
 
 void LogChunks::pass_parsed_entry(TextReader& log, const ParsedEntry& entry) {
-  const LineTable& table = *cursor_.table;
   // A line end left after the text is read by the loop between entries, as
   // it is without the tables.
-  log.skip_buffered(line_start(table, entry.resume_line) - entry.text_end_back - line_start(table, cursor_.index));
+  log.skip_buffered(entry.text_end - entry.begin);
   cursor_.index = entry.resume_line;
 }
 

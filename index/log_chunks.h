@@ -85,6 +85,7 @@ class LogChunks {
   // its bytes, it is the reader's window, and so still held.
   ChunkBytes current_;
   size_t entry_cursor_ = 0;  // where the next search of the cursor's entry table begins
+  const EntryTable* entry_table_ = nullptr;  // the table of the entry parsed_entry last gave
 };
 
 }  // namespace zev

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "index/index_file.h"
 #include "index/index_record.h"
@@ -75,6 +77,12 @@ void check_index(uint64_t log_size, const zev::ListBounds& bounds, bool complete
   }
 }
 
+// Where the scan says each entry's text ends.
+struct Ends : zev::EntryEndSink {
+  std::vector<std::pair<uint32_t, uint64_t>> ends;
+  void entry_ended(uint32_t offset, uint64_t text_end) override { ends.emplace_back(offset, text_end); }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -88,19 +96,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zev::ListBounds bounds;
   zev::ChunkPlan alone;
   alone.workers = 0;
-  zev::ScanOutcome outcome = zev::scan_log("fuzz.log", 23, bounds, nullptr, alone);
+  Ends ends;
+  zev::ScanOutcome outcome = zev::scan_log("fuzz.log", 23, bounds, nullptr, alone, nullptr, &ends);
   check(outcome == zev::ScanOutcome::complete || outcome == zev::ScanOutcome::no_entries, "unexpected outcome");
   check_index(size, bounds, outcome == zev::ScanOutcome::complete);
   const std::string index = read_whole(zev::kIndexFileName);
 
-  // The chunk size comes from the input, so that edges fall everywhere.
-  zev::ChunkPlan chunked;
-  chunked.workers = 2;
-  chunked.chunk_bytes = size == 0 ? 1 : 1 + data[0] % 97;
-  zev::ListBounds chunked_bounds;
-  check(zev::scan_log("fuzz.log", 23, chunked_bounds, nullptr, chunked) == outcome, "chunked outcome differs");
-  check(read_whole(zev::kIndexFileName) == index, "chunked index differs");
-  check(chunked_bounds.last_index == bounds.last_index && chunked_bounds.last_page == bounds.last_page,
-        "chunked bounds differ");
+  // The chunk size comes from the input, so that edges fall everywhere;
+  // chunks of 4 KiB hold whole entries, which the workers read ahead.
+  for (size_t chunk_bytes : {size == 0 ? size_t{1} : size_t{1} + data[0] % 97, size_t{4096}}) {
+    zev::ChunkPlan chunked;
+    chunked.workers = 2;
+    chunked.chunk_bytes = chunk_bytes;
+    zev::ListBounds chunked_bounds;
+    Ends chunked_ends;
+    check(zev::scan_log("fuzz.log", 23, chunked_bounds, nullptr, chunked, nullptr, &chunked_ends) == outcome,
+          "chunked outcome differs");
+    check(read_whole(zev::kIndexFileName) == index, "chunked index differs");
+    check(chunked_bounds.last_index == bounds.last_index && chunked_bounds.last_page == bounds.last_page,
+          "chunked bounds differ");
+    check(chunked_ends.ends == ends.ends, "chunked entry ends differ");
+  }
   return 0;
 }
