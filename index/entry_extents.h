@@ -32,6 +32,8 @@ class ExtentSource {
   // The next block; empty at the end, or when reading failed (failed() says).
   virtual std::span<const EntryExtent> next_block() = 0;
   virtual bool failed() const { return false; }
+  // How many extents there are, when known ahead (0 otherwise).
+  virtual uint32_t known_count() const { return 0; }
 };
 
 // Extents held in memory: for a small number of them.
@@ -89,6 +91,7 @@ class EntryExtentFile : public EntryEndSink {
     explicit Reader(const EntryExtentFile& file) : file_(file) {}
     std::span<const EntryExtent> next_block() override;
     bool failed() const override { return failed_; }
+    uint32_t known_count() const override { return file_.count(); }
 
    private:
     const EntryExtentFile& file_;

@@ -177,7 +177,9 @@ std::vector<TextFinder> scan_order_finders(const SearchPattern& pattern) {
 
 SearchOutcome find_text_entries(const std::string& log_path, ExtentSource& extents,
                                 const std::vector<TextFinder>& finders, MatchSet& matched, LogWindowSizes sizes) {
-  matched = MatchSet(0);
+  // Sized at once when the count is known: growing on the way would hold
+  // the bits twice for a moment.
+  matched = MatchSet(extents.known_count());
   LogWindow w(sizes);
   if (!w.open(log_path)) return SearchOutcome::log_not_found;
   uint32_t k = 0;  // the entry's position in log order

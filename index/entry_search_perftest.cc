@@ -2,12 +2,11 @@
 // the current directory and the entries' extents, and prints each run's
 // time and the peak resident memory. Usage: entry_search_perftest LOG
 // PATTERN [RUNS]; the pattern is taken as Shift-JIS bytes.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,11 +20,20 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-long peak_rss_kib() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+// A field of /proc/self/status in KiB (VmRSS: now, VmHWM: the peak since
+// the last reset); -1 when the system has none.
+long status_kib(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  }
+  return -1;
 }
+
+// Starts the peak over from the memory in use now, so that the scan's
+// buffers do not hide the search's own peak.
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5\n"; }
 
 }  // namespace
 
@@ -50,7 +58,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bad pattern\n");
     return 2;
   }
-  const long rss_before = peak_rss_kib();
+  const long rss_before = status_kib("VmRSS");
+  reset_peak();
   for (int i = 0; i < runs; ++i) {
     zev::EntrySearch search(log, zev::kIndexFileName, &extents);
     zev::MatchSet matches;
@@ -65,6 +74,6 @@ int main(int argc, char** argv) {
     double again = seconds_since(start);
     std::printf("%.3f %.3f %u %u\n", first, again, matches.count(), matches.size());
   }
-  std::printf("rss_kib %ld %ld\n", rss_before, peak_rss_kib());
+  std::printf("rss_kib %ld %ld\n", rss_before, status_kib("VmHWM"));
   return 0;
 }

@@ -55,7 +55,7 @@ for i in $(seq "$runs"); do
 done
 echo "matches: $matches of $entries entries"
 echo "grep -c -F        $(median <"$run/grep")"
-echo "search (first)    $(median <"$run/search")   (entry table built, then the pass)"
+echo "search (first)    $(median <"$run/search")   (the first after the scan)"
 echo "search (again)    $(median <"$run/again")"
 echo "plain run         $(median <"$run/plain")"
 echo "zev --grep        $(median <"$run/zgrep")   peak RSS ${zkb} KiB"
