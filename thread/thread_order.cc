@@ -49,27 +49,38 @@ std::vector<Task> plan_tasks(const RecordGroups& groups, uint32_t task_records) 
   return alone;
 }
 
+// One level of the path from a thread's first entry down to the entry
+// whose replies are being looked for.
+struct WalkLevel {
+  uint32_t cursor;  // where the search for replies goes on
+  uint32_t depth;   // of the entry whose replies they are
+};
+
 // Lays out the group depth-first into position and depth.
-void walk_group(WaitingReplies& replies, uint32_t* position, uint16_t* depth,
-                std::vector<WaitingReplies::Cursor>& path) {
+void walk_group(WaitingReplies& replies, uint32_t* position, uint16_t* depth, std::vector<WalkLevel>& path) {
   uint32_t k = 0;
-  auto visit = [&](uint32_t entry, size_t level) {
+  auto visit = [&](uint32_t entry, uint32_t level) {
     const WaitingReplies::Placed placed = replies.place(entry);
     position[k] = placed.position;
-    depth[k] = static_cast<uint16_t>(std::min<size_t>(level, kDeepestDepth));
+    depth[k] = static_cast<uint16_t>(std::min<uint32_t>(level, kDeepestDepth));
     ++k;
-    // An entry without candidates needs no level of its own.
-    if (placed.replies.next < placed.replies.end) path.push_back(placed.replies);
+    if (placed.replies != WaitingReplies::kNoReplies) path.push_back({placed.replies, level});
   };
   for (const uint32_t start : replies.thread_starts()) {
     visit(start, 0);
     while (!path.empty()) {
+      WalkLevel& top = path.back();
       uint32_t found;
-      if (replies.take_reply(path.back(), found)) {
-        visit(found, path.size());
-      } else {
+      bool last;
+      if (!replies.take_reply(top.cursor, found, last)) {
         path.pop_back();
+        continue;
       }
+      const uint32_t level = top.depth + 1;
+      // Done with before its last reply's own are looked for, so that
+      // deep chains do not come back through levels with nothing left.
+      if (last) path.pop_back();
+      visit(found, level);
     }
   }
 }
@@ -87,12 +98,12 @@ struct Ordering {
 // part of order.position before the walk writes the order over them.
 void run_worker(Ordering& o) {
   WaitingReplies replies;
-  std::vector<WaitingReplies::Cursor> path;
+  std::vector<WalkLevel> path;
   for (size_t t; (t = o.next.fetch_add(1)) < o.tasks.size();) {
     for (uint32_t g = o.tasks[t].first; g < o.tasks[t].end; ++g) {
       const uint32_t start = o.groups.start[g];
       replies.load(o.order.position.data() + start, o.groups.key.data() + start, o.groups.size_of(g),
-                   o.plan.counting_sort_from);
+                   o.plan.renumber_below);
       walk_group(replies, o.order.position.data() + start, o.order.depth.data() + start, path);
     }
   }

@@ -11,9 +11,10 @@ namespace zev {
 // Depths deeper than a record's 16-bit field holds are written as this.
 inline constexpr uint16_t kDeepestDepth = 32767;
 
-// The most records an order is computed for: slots and reply lists keep a
-// flag in the top bit of their 32-bit places.
-inline constexpr uint32_t kMostOrderedRecords = 0x7FFFFFFF;
+// The most records an order is computed for: the reply lists keep a flag
+// in the top bit of their 32-bit places, one value as an end mark, and up
+// to 65,536 end marks beside the records.
+inline constexpr uint32_t kMostOrderedRecords = 0x7FFE0000;
 
 // The records in thread order: the k-th record of the threaded index is the
 // one at position[k] of the file, with depth[k].
@@ -27,7 +28,7 @@ struct ThreadOrder {
 struct OrderPlan {
   unsigned workers = 0;               // 0: one per usable CPU, up to where more stop helping
   uint32_t task_records = 1u << 15;   // groups are handed out in tasks of about this many records
-  uint32_t counting_sort_from = 2048;  // groups this large are sorted by counting, smaller ones by comparison
+  uint32_t renumber_below = 2048;     // smaller groups have their numbers renumbered densely for smaller tables
 };
 
 // Groups by conference in order of first record, sorts each group stably by

@@ -172,8 +172,8 @@ TEST(ThreadOrderPlanTest, EveryPlanGivesThePlainWalksOrder) {
   const std::vector<OrderPlan> plans = {
       {1, 1u << 15, 2048},      // one worker, the program's sizes
       {0, 1u << 15, 2048},      // the program's plan
-      {2, 1, 40},               // every group alone, nearly all sorted by counting
-      {3, 64, UINT32_MAX},      // small tasks, all sorted by comparison
+      {2, 1, 40},               // every group alone, nearly none renumbered
+      {3, 64, UINT32_MAX},      // small tasks, every group renumbered
       {8, 5000, 100},
   };
   for (const KeyShape& shape : key_shapes()) {
@@ -182,7 +182,7 @@ TEST(ThreadOrderPlanTest, EveryPlanGivesThePlainWalksOrder) {
     ASSERT_EQ(expected.position.size(), shape.keys.size());
     for (const OrderPlan& plan : plans) {
       SCOPED_TRACE("workers " + std::to_string(plan.workers) + ", tasks of " + std::to_string(plan.task_records) +
-                   ", counting from " + std::to_string(plan.counting_sort_from));
+                   ", renumbered below " + std::to_string(plan.renumber_below));
       const ThreadOrder order = order_threads(shape.keys, plan);
       EXPECT_TRUE(order.position == expected.position);
       EXPECT_TRUE(order.depth == expected.depth);
