@@ -6,6 +6,10 @@
 
 namespace zev {
 
+namespace {
+constexpr uint32_t kAhead = 128;  // slots looked ahead for the records they hold
+}  // namespace
+
 void WaitingReplies::load(const uint32_t* positions, const uint32_t* keys, uint32_t count,
                           uint32_t renumber_below) {
   if (count >= renumber_below) {
@@ -59,6 +63,12 @@ void WaitingReplies::lay_out(const uint32_t* positions, const uint32_t* keys, ui
   for (uint32_t i = 0; i < count; ++i) thread_starts_[by_number_.take(number_of(keys[i]))] = i;
   uint32_t starts = 0;
   for (uint32_t s = 0; s < count; ++s) {
+    // Where numbers wrap, the slots' records come from as many places in
+    // the group's tables as there are wraps: fetched ahead.
+    if (s + kAhead < count) {
+      __builtin_prefetch(&keys[thread_starts_[s + kAhead]]);
+      __builtin_prefetch(&positions[thread_starts_[s + kAhead]]);
+    }
     const uint32_t i = thread_starts_[s];
     const uint16_t number = number_of(keys[i]), reply_to = reply_to_of(keys[i]);
     const uint32_t entry = by_reply_.take(reply_to);
