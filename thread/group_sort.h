@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "thread/thread_keys.h"
+#include "thread/unfilled_vector.h"
 
 namespace zev {
 
@@ -18,8 +19,8 @@ inline uint16_t reply_to_of(uint32_t key) { return static_cast<uint16_t>(key >> 
 // Group g holds the places [start[g], start[g + 1]), a group's records in
 // file order: position gives each one's place in the file, key its reply key.
 struct RecordGroups {
-  std::vector<uint32_t> position;
-  std::vector<uint32_t> key;
+  UnfilledVector<uint32_t> position;
+  UnfilledVector<uint32_t> key;
   std::vector<uint32_t> start;
 
   uint32_t count() const { return static_cast<uint32_t>(start.size() - 1); }
@@ -27,6 +28,8 @@ struct RecordGroups {
 };
 
 // Takes the keys by value: their memory goes as soon as they are spread.
-RecordGroups group_records(ThreadKeys keys);
+// When the groups are few, up to workers threads share the work, each
+// taking part_records records at a time.
+RecordGroups group_records(ThreadKeys keys, unsigned workers = 1, uint32_t part_records = 1u << 18);
 
 }  // namespace zev

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "platform/chunk_reader.h"
 #include "thread/group_sort.h"
 #include "thread/waiting_replies.h"
+#include "thread/worker_threads.h"
 
 namespace zev {
 
@@ -113,24 +112,16 @@ void run_worker(Ordering& o) {
 
 ThreadOrder order_threads(ThreadKeys keys, const OrderPlan& plan) {
   const uint32_t count = keys.size();
-  RecordGroups groups = group_records(std::move(keys));
+  unsigned workers = plan.workers;
+  if (workers == 0) workers = count < kOneWorkerBelow ? 1 : std::min(usable_cpu_count(), kMostWorkers);
+  RecordGroups groups = group_records(std::move(keys), workers, plan.part_records);
   ThreadOrder order;
   order.position = std::move(groups.position);
   order.depth.resize(order.position.size());
 
   const std::vector<Task> tasks = plan_tasks(groups, std::max<uint32_t>(plan.task_records, 1));
-  unsigned wanted = plan.workers;
-  if (wanted == 0) wanted = count < kOneWorkerBelow ? 1 : std::min(usable_cpu_count(), kMostWorkers);
-  const unsigned workers = static_cast<unsigned>(std::min<size_t>(wanted, tasks.size()));
   Ordering o{groups, tasks, plan, order};
-  std::vector<std::thread> threads;
-  // The calling thread works too, so a refused thread only makes it slower.
-  try {
-    for (unsigned i = 1; i < workers; ++i) threads.emplace_back([&o] { run_worker(o); });
-  } catch (const std::system_error&) {
-  }
-  run_worker(o);
-  for (std::thread& t : threads) t.join();
+  run_on_workers(static_cast<unsigned>(std::min<size_t>(workers, tasks.size())), [&o] { run_worker(o); });
   return order;
 }
 

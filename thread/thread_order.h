@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "thread/thread_keys.h"
+#include "thread/unfilled_vector.h"
 
 namespace zev {
 
@@ -19,14 +20,15 @@ inline constexpr uint32_t kMostOrderedRecords = 0x7FFE0000;
 // The records in thread order: the k-th record of the threaded index is the
 // one at position[k] of the file, with depth[k].
 struct ThreadOrder {
-  std::vector<uint32_t> position;
-  std::vector<uint16_t> depth;
+  UnfilledVector<uint32_t> position;
+  UnfilledVector<uint16_t> depth;
 };
 
 // How the work is shared out. The groups are independent: each is laid out
 // and walked by one worker into its own part of the order.
 struct OrderPlan {
   unsigned workers = 0;               // 0: one per usable CPU, up to where more stop helping
+  uint32_t part_records = 1u << 18;   // records are grouped this many at a time
   uint32_t task_records = 1u << 15;   // groups are handed out in tasks of about this many records
   uint32_t renumber_below = 2048;     // smaller groups have their numbers renumbered densely for smaller tables
 };

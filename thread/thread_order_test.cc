@@ -170,18 +170,18 @@ std::vector<KeyShape> key_shapes() {
 
 TEST(ThreadOrderPlanTest, EveryPlanGivesThePlainWalksOrder) {
   const std::vector<OrderPlan> plans = {
-      {1, 1u << 15, 2048},      // one worker, the program's sizes
-      {0, 1u << 15, 2048},      // the program's plan
-      {2, 1, 40},               // every group alone, nearly none renumbered
-      {3, 64, UINT32_MAX},      // small tasks, every group renumbered
-      {8, 5000, 100},
+      {1, 1u << 18, 1u << 15, 2048},  // one worker, the program's sizes
+      {},                             // the program's plan
+      {2, 1000, 1, 40},               // records grouped in small parts, every group alone, nearly none renumbered
+      {3, 7, 64, UINT32_MAX},         // tiny parts and tasks, every group renumbered
+      {8, 50000, 5000, 100},
   };
   for (const KeyShape& shape : key_shapes()) {
     SCOPED_TRACE(shape.name);
     const ThreadOrder expected = plain_order(shape.keys);
     ASSERT_EQ(expected.position.size(), shape.keys.size());
     for (const OrderPlan& plan : plans) {
-      SCOPED_TRACE("workers " + std::to_string(plan.workers) + ", tasks of " + std::to_string(plan.task_records) +
+      SCOPED_TRACE("workers " + std::to_string(plan.workers) + ", parts of " + std::to_string(plan.part_records) + ", tasks of " + std::to_string(plan.task_records) +
                    ", renumbered below " + std::to_string(plan.renumber_below));
       const ThreadOrder order = order_threads(shape.keys, plan);
       EXPECT_TRUE(order.position == expected.position);
