@@ -251,7 +251,7 @@ SearchOutcome match_records(const std::string& index_path, const SearchPattern& 
     return SearchOutcome::done;
   }
   IndexRecord record;
-  // Whether record i (raw) is a match; its entry found from the record.
+  // Whether the record (its raw bytes) matches; its entry found from its offset and seq.
   auto holds = [&](const unsigned char* raw) {
     if (by_text) {
       const uint32_t at = text.positions->log_position(raw_offset(raw), record_layout::read_u16(raw + record_layout::kSeq));
