@@ -203,7 +203,9 @@ const ParsedEntry* LogChunks::next_parsed_entry(TextReader& log, const ParsedEnt
   constexpr size_t kAhead = 8;
   if (next + kAhead < entries.size()) {
     __builtin_prefetch(&entries[next + kAhead]);
-    __builtin_prefetch(entry_table_->text.data() + entries[next + kAhead / 2].text);
+    const char* text = entry_table_->text.data() + entries[next + kAhead / 2].text;
+    __builtin_prefetch(text);
+    __builtin_prefetch(text + 64);
   }
   // The lines passed over start before the next head, and so before limit:
   // none of them is where a progress report falls due.
