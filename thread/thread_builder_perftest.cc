@@ -171,7 +171,7 @@ void time_order(const char* path, int repeats) {
   const uint64_t count = index.size() / kRecordSize;
   ThreadKeys keys;
   if (!read_thread_keys(index, static_cast<uint32_t>(count), keys)) std::exit(2);
-  std::printf("-- %s: %llu records, %u groups\n", path, static_cast<unsigned long long>(count), keys.group_count);
+  std::printf("-- %s: %llu records, %u groups\n", path, static_cast<unsigned long long>(count), static_cast<unsigned>(keys.groups.size()));
   std::vector<Run> runs;
   for (int i = 0; i < repeats; ++i) {
     int seconds_pipe[2];

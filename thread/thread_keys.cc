@@ -15,11 +15,9 @@ constexpr uint32_t kBlockRecords = 4096;  // about 1 MiB per read
 void add_keys(const unsigned char* records, size_t count, ConferenceGroups& groups, ThreadKeys& keys) {
   for (size_t i = 0; i < count; ++i) {
     const unsigned char* record = records + i * kRecordSize;
-    keys.group.push_back(groups.group_of(record + record_layout::kConference));
-    keys.number.push_back(record_layout::read_u16(record + record_layout::kNumber));
-    keys.reply_to.push_back(record_layout::read_u16(record + record_layout::kReplyTo));
+    keys.add(groups.group_of(record + record_layout::kConference), record_layout::read_u16(record + record_layout::kNumber),
+             record_layout::read_u16(record + record_layout::kReplyTo));
   }
-  keys.group_count = groups.count();
 }
 
 }  // namespace
@@ -30,9 +28,6 @@ void ThreadKeyCollector::records_written(const unsigned char* records, size_t co
 
 bool read_thread_keys(BinaryFile& index, uint32_t count, ThreadKeys& keys) {
   keys = ThreadKeys{};
-  keys.group.reserve(count);
-  keys.number.reserve(count);
-  keys.reply_to.reserve(count);
   if (!index.seek(0)) return false;
   std::vector<unsigned char> block(static_cast<size_t>(std::min(count, kBlockRecords)) * kRecordSize);
   ConferenceGroups groups;

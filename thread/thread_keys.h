@@ -1,5 +1,6 @@
-// The few values per record that decide the thread order, gathered in one
-// sequential pass over an index file.
+// The few values per record that decide the thread order, gathered group
+// by group in one sequential pass over an index file, or as the scan
+// writes the records.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +12,32 @@
 
 namespace zev {
 
-// Keys of the records of an index, by position of the record in the file.
-struct ThreadKeys {
-  std::vector<uint32_t> group;     // conference group, numbered in order of first record
-  std::vector<uint16_t> number;    // compared as unsigned 16-bit
-  std::vector<uint16_t> reply_to;  // compared with number by 16-bit equality
-  uint32_t group_count = 0;
+// number and reply_to of one record in one word.
+inline uint32_t reply_key(uint16_t number, uint16_t reply_to) { return uint32_t{reply_to} << 16 | number; }
+inline uint16_t number_of(uint32_t key) { return static_cast<uint16_t>(key); }
+inline uint16_t reply_to_of(uint32_t key) { return static_cast<uint16_t>(key >> 16); }
 
-  uint32_t size() const { return static_cast<uint32_t>(number.size()); }
+// The records of one conference group in file order.
+struct GroupKeys {
+  std::vector<uint32_t> position;  // of the record in the file
+  std::vector<uint32_t> key;       // its reply_key
+
+  uint32_t size() const { return static_cast<uint32_t>(position.size()); }
+};
+
+// Keys of the records of an index, grouped by conference: groups numbered
+// in order of first record.
+struct ThreadKeys {
+  std::vector<GroupKeys> groups;
+  uint32_t records = 0;
+
+  uint32_t size() const { return records; }
+  // Appends the record at the next position to group g (at most one past the last group).
+  void add(uint32_t g, uint16_t number, uint16_t reply_to) {
+    if (g == groups.size()) groups.emplace_back();
+    groups[g].position.push_back(records++);
+    groups[g].key.push_back(reply_key(number, reply_to));
+  }
 };
 
 // Reads the first count records of index from its start in large blocks and

@@ -46,11 +46,19 @@ TEST_F(ThreadKeysTest, KeysHeardFromTheScanAreTheKeysReadBackAndThreadTheSame) {
   ASSERT_TRUE(read_thread_keys(index, 9000, read_back));
   index.close();
   const ThreadKeys& heard = collector.keys();
-  EXPECT_EQ(heard.group, read_back.group);
-  EXPECT_EQ(heard.number, read_back.number);
-  EXPECT_EQ(heard.reply_to, read_back.reply_to);
-  EXPECT_EQ(heard.group_count, 3u);
-  EXPECT_EQ(heard.group_count, read_back.group_count);
+  ASSERT_EQ(heard.groups.size(), 3u);
+  ASSERT_EQ(read_back.groups.size(), 3u);
+  EXPECT_EQ(heard.size(), 9000u);
+  EXPECT_EQ(read_back.size(), 9000u);
+  for (size_t g = 0; g < 3; ++g) {
+    EXPECT_EQ(heard.groups[g].position, read_back.groups[g].position);
+    EXPECT_EQ(heard.groups[g].key, read_back.groups[g].key);
+  }
+  // "fj.test" and "FJ.Test" are one group: every other record of the log.
+  EXPECT_EQ(heard.groups[0].size(), 4500u);
+  EXPECT_EQ(heard.groups[0].position[1], 1u);
+  EXPECT_EQ(heard.groups[1].position[0], 2u);
+  EXPECT_EQ(heard.groups[0].key[3], reply_key(5 * 7919, 5 * 7919 - 5));  // record 5
 
   const std::string unthreaded = testing::read_file(kIndexFileName);
   ASSERT_TRUE(thread_index_file(kIndexFileName, kTreeFileName));
@@ -72,10 +80,8 @@ TEST_F(ThreadKeysTest, KeysOfAnotherCountAreNotUsed) {
   testing::write_file(kIndexFileName, unthreaded);
   // Keys of one record fewer, all of the first conference: were they used,
   // the order would differ.
-  ThreadKeys wrong = collector.keys();
-  wrong.group.assign(49, 0);
-  wrong.number.assign(49, 1);
-  wrong.reply_to.assign(49, 0);
+  ThreadKeys wrong;
+  for (int i = 0; i < 49; ++i) wrong.add(0, 1, 0);
   ASSERT_TRUE(thread_index_file(kIndexFileName, kTreeFileName, CopyPlan{}, nullptr, &wrong));
   EXPECT_TRUE(testing::read_file(kIndexFileName) == threaded);
 }

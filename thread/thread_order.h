@@ -28,7 +28,6 @@ struct ThreadOrder {
 // and walked by one worker into its own part of the order.
 struct OrderPlan {
   unsigned workers = 0;               // 0: one per usable CPU, up to where more stop helping
-  uint32_t part_records = 1u << 18;   // records are grouped this many at a time
   uint32_t task_records = 1u << 15;   // groups are handed out in tasks of about this many records
   uint32_t renumber_below = 2048;     // smaller groups have their numbers renumbered densely for smaller tables
 };
@@ -37,7 +36,7 @@ struct OrderPlan {
 // number, and lays each group out depth-first: an entry is followed by its
 // replies, looked for only among the slots after it, first waiting one
 // first; every record that no earlier entry takes begins a thread of its own.
-// Takes the keys by value so that their memory goes before the copy. At
+// Takes the keys by value: each group's go as soon as it is laid out. At
 // most kMostOrderedRecords keys.
 ThreadOrder order_threads(ThreadKeys keys, const OrderPlan& plan = {});
 

@@ -17,16 +17,17 @@ namespace {
 // number, and a scan of that list past the placed slots.
 ThreadOrder plain_order(const ThreadKeys& keys) {
   ThreadOrder order;
-  std::vector<std::vector<uint32_t>> members(keys.group_count);
-  for (uint32_t p = 0; p < keys.size(); ++p) members[keys.group[p]].push_back(p);
-  for (std::vector<uint32_t>& slots : members) {
-    std::stable_sort(slots.begin(), slots.end(), [&](uint32_t a, uint32_t b) { return keys.number[a] < keys.number[b]; });
+  for (const GroupKeys& group : keys.groups) {
+    std::vector<uint32_t> slots(group.size());
+    for (uint32_t i = 0; i < slots.size(); ++i) slots[i] = i;
+    std::stable_sort(slots.begin(), slots.end(),
+                     [&](uint32_t a, uint32_t b) { return number_of(group.key[a]) < number_of(group.key[b]); });
     std::map<uint16_t, std::vector<uint32_t>> replying;  // by reply_to: slots in order
-    for (uint32_t s = 0; s < slots.size(); ++s) replying[keys.reply_to[slots[s]]].push_back(s);
+    for (uint32_t s = 0; s < slots.size(); ++s) replying[reply_to_of(group.key[slots[s]])].push_back(s);
     std::vector<bool> placed(slots.size());
     auto place = [&](uint32_t s, size_t depth) {
       placed[s] = true;
-      order.position.push_back(slots[s]);
+      order.position.push_back(group.position[slots[s]]);
       order.depth.push_back(static_cast<uint16_t>(std::min<size_t>(depth, kDeepestDepth)));
     };
     struct Level {
@@ -36,7 +37,7 @@ ThreadOrder plain_order(const ThreadKeys& keys) {
     for (uint32_t r = 0; r < slots.size(); ++r) {
       if (placed[r]) continue;
       place(r, 0);
-      std::vector<Level> path = {{keys.number[slots[r]], r + 1}};
+      std::vector<Level> path = {{number_of(group.key[slots[r]]), r + 1}};
       while (!path.empty()) {
         const std::vector<uint32_t>& candidates = replying[path.back().sought];
         auto c = std::lower_bound(candidates.begin(), candidates.end(), path.back().resume);
@@ -47,7 +48,7 @@ ThreadOrder plain_order(const ThreadKeys& keys) {
         }
         place(*c, path.size());
         path.back().resume = *c + 1;
-        path.push_back({keys.number[slots[*c]], *c + 1});
+        path.push_back({number_of(group.key[slots[*c]]), *c + 1});
       }
     }
   }
@@ -58,12 +59,7 @@ class KeyMaker {
  public:
   explicit KeyMaker(uint32_t seed) : random_(seed) {}
 
-  void add(uint32_t group, uint16_t number, uint16_t reply_to) {
-    keys_.group.push_back(group);
-    keys_.number.push_back(number);
-    keys_.reply_to.push_back(reply_to);
-    keys_.group_count = std::max(keys_.group_count, group + 1);
-  }
+  void add(uint32_t group, uint16_t number, uint16_t reply_to) { records_.push_back({group, number, reply_to}); }
 
   // A conference as a log holds it: numbers counting up from first (and
   // wrapping past 65,535), some skipped, some twice; replies to one of the
@@ -90,32 +86,38 @@ class KeyMaker {
   }
 
   // Interleaves the records of the groups made so far at random, keeping
-  // each group's own order; groups are numbered again by first record.
+  // each group's own order.
   void shuffle_groups() {
-    std::vector<uint32_t> order(keys_.size());
-    for (uint32_t p = 0; p < order.size(); ++p) order[p] = keys_.group[p];
+    std::vector<uint32_t> order(records_.size());
+    for (uint32_t p = 0; p < order.size(); ++p) order[p] = records_[p].group;
     std::shuffle(order.begin(), order.end(), random_);
-    std::vector<std::vector<uint32_t>> members(keys_.group_count);
-    for (uint32_t p = 0; p < keys_.size(); ++p) members[keys_.group[p]].push_back(p);
-    std::vector<size_t> taken(members.size());
-    std::vector<uint32_t> renumbered(members.size(), UINT32_MAX);
-    ThreadKeys mixed;
-    for (uint32_t g : order) {
-      const uint32_t p = members[g][taken[g]++];
-      if (renumbered[g] == UINT32_MAX) renumbered[g] = mixed.group_count++;
-      mixed.group.push_back(renumbered[g]);
-      mixed.number.push_back(keys_.number[p]);
-      mixed.reply_to.push_back(keys_.reply_to[p]);
+    std::map<uint32_t, std::vector<Record>> members;
+    for (const Record& r : records_) members[r.group].push_back(r);
+    std::map<uint32_t, size_t> taken;
+    for (uint32_t p = 0; p < order.size(); ++p) records_[p] = members[order[p]][taken[order[p]]++];
+  }
+
+  // The keys as the scan would hear the records: groups numbered again by first record.
+  ThreadKeys keys() const {
+    ThreadKeys keys;
+    std::map<uint32_t, uint32_t> renumbered;
+    for (const Record& r : records_) {
+      const uint32_t g = renumbered.emplace(r.group, static_cast<uint32_t>(renumbered.size())).first->second;
+      keys.add(g, r.number, r.reply_to);
     }
-    keys_ = std::move(mixed);
+    return keys;
   }
 
   uint32_t pick(size_t below) { return static_cast<uint32_t>(random_() % below); }
-  const ThreadKeys& keys() const { return keys_; }
 
  private:
+  struct Record {
+    uint32_t group;
+    uint16_t number;
+    uint16_t reply_to;
+  };
   std::mt19937 random_;
-  ThreadKeys keys_;
+  std::vector<Record> records_;
 };
 
 struct KeyShape {
@@ -170,18 +172,18 @@ std::vector<KeyShape> key_shapes() {
 
 TEST(ThreadOrderPlanTest, EveryPlanGivesThePlainWalksOrder) {
   const std::vector<OrderPlan> plans = {
-      {1, 1u << 18, 1u << 15, 2048},  // one worker, the program's sizes
-      {},                             // the program's plan
-      {2, 1000, 1, 40},               // records grouped in small parts, every group alone, nearly none renumbered
-      {3, 7, 64, UINT32_MAX},         // tiny parts and tasks, every group renumbered
-      {8, 50000, 5000, 100},
+      {1, 1u << 15, 2048},  // one worker, the program's sizes
+      {},                   // the program's plan
+      {2, 1, 40},           // every group alone, nearly none renumbered
+      {3, 64, UINT32_MAX},  // small tasks, every group renumbered
+      {8, 5000, 100},
   };
   for (const KeyShape& shape : key_shapes()) {
     SCOPED_TRACE(shape.name);
     const ThreadOrder expected = plain_order(shape.keys);
     ASSERT_EQ(expected.position.size(), shape.keys.size());
     for (const OrderPlan& plan : plans) {
-      SCOPED_TRACE("workers " + std::to_string(plan.workers) + ", parts of " + std::to_string(plan.part_records) + ", tasks of " + std::to_string(plan.task_records) +
+      SCOPED_TRACE("workers " + std::to_string(plan.workers) + ", tasks of " + std::to_string(plan.task_records) +
                    ", renumbered below " + std::to_string(plan.renumber_below));
       const ThreadOrder order = order_threads(shape.keys, plan);
       EXPECT_TRUE(order.position == expected.position);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "thread/group_sort.h"
 
 namespace zev {
 
@@ -10,12 +9,10 @@ namespace {
 constexpr uint32_t kAhead = 128;  // slots looked ahead for the records they hold
 }  // namespace
 
-void WaitingReplies::load(const uint32_t* positions, const uint32_t* keys, uint32_t count,
-                          uint32_t renumber_below) {
-  if (count >= renumber_below) {
-    lay_out(positions, keys, count, 65536);
-    return;
-  }
+uint32_t WaitingReplies::load(const GroupKeys& group, uint32_t* space, uint32_t renumber_below) {
+  const uint32_t count = group.size();
+  const uint32_t* keys = group.key.data();
+  if (count >= renumber_below) return lay_out(group.position.data(), keys, count, 65536, space);
   // Renumbering keeps the order of numbers and which ones are equal: all
   // the walk asks of them.
   numbers_.clear();
@@ -32,15 +29,15 @@ void WaitingReplies::load(const uint32_t* positions, const uint32_t* keys, uint3
   for (uint32_t i = 0; i < count; ++i) {
     renumbered_[i] = reply_key(renumber(number_of(keys[i])), renumber(reply_to_of(keys[i])));
   }
-  lay_out(positions, renumbered_.data(), count, static_cast<uint32_t>(numbers_.size()));
+  return lay_out(group.position.data(), renumbered_.data(), count, static_cast<uint32_t>(numbers_.size()), space);
 }
 
 // A slot s begins a thread unless a slot before it has the number it
 // replies to. Its entry's first reply is the first entry of its number's
 // that belongs to a slot after s: in slot order, the place the next slot
 // replying to that number would take.
-void WaitingReplies::lay_out(const uint32_t* positions, const uint32_t* keys, uint32_t count,
-                             uint32_t number_count) {
+uint32_t WaitingReplies::lay_out(const uint32_t* positions, const uint32_t* keys, uint32_t count,
+                                 uint32_t number_count, uint32_t* space) {
   by_number_.clear(number_count);
   by_reply_.clear(number_count);
   for (uint32_t i = 0; i < count; ++i) {
@@ -59,17 +56,16 @@ void WaitingReplies::lay_out(const uint32_t* positions, const uint32_t* keys, ui
 
   // The slots, as the records they hold, kept where the thread starts go:
   // the k-th start is written only once slot k is read.
-  thread_starts_.resize(count);
-  for (uint32_t i = 0; i < count; ++i) thread_starts_[by_number_.take(number_of(keys[i]))] = i;
+  for (uint32_t i = 0; i < count; ++i) space[by_number_.take(number_of(keys[i]))] = i;
   uint32_t starts = 0;
   for (uint32_t s = 0; s < count; ++s) {
     // Where numbers wrap, the slots' records come from as many places in
     // the group's tables as there are wraps: fetched ahead.
     if (s + kAhead < count) {
-      __builtin_prefetch(&keys[thread_starts_[s + kAhead]]);
-      __builtin_prefetch(&positions[thread_starts_[s + kAhead]]);
+      __builtin_prefetch(&keys[space[s + kAhead]]);
+      __builtin_prefetch(&positions[space[s + kAhead]]);
     }
-    const uint32_t i = thread_starts_[s];
+    const uint32_t i = space[s];
     const uint16_t number = number_of(keys[i]), reply_to = reply_to_of(keys[i]);
     const uint32_t entry = by_reply_.take(reply_to);
     const uint32_t after = reply_starts_.first_place(number + 1u);
@@ -77,9 +73,10 @@ void WaitingReplies::lay_out(const uint32_t* positions, const uint32_t* keys, ui
     const uint32_t first = none ? kNoReplies : by_reply_.next(number);
     entries_[entry] = {positions[i], first};
     const uint32_t parents = by_number_.taken_begin(reply_to);
-    if (parents == by_number_.taken_end(reply_to) || parents >= s) thread_starts_[starts++] = entry;
+    if (parents == by_number_.taken_end(reply_to) || parents >= s) space[starts++] = entry;
   }
-  thread_starts_.resize(starts);
+  std::copy_backward(space, space + starts, space + count);
+  return starts;
 }
 
 }  // namespace zev

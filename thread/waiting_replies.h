@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "thread/counting_sort.h"
+#include "thread/thread_keys.h"
 
 namespace zev {
 
@@ -25,15 +26,14 @@ class WaitingReplies {
     uint32_t replies;
   };
 
-  // Lays out the count records at file positions positions[0..count)
-  // (ascending) with their reply keys. A group of fewer than renumber_below
-  // records has its numbers renumbered densely, in their order, so that
-  // its counting tables are no larger than the group. Every entry starts
-  // waiting. Positions and count are below 2^31 - 1.
-  void load(const uint32_t* positions, const uint32_t* keys, uint32_t count, uint32_t renumber_below);
-
-  // The entries that no earlier slot can take, in slot order: each begins a thread.
-  const std::vector<uint32_t>& thread_starts() const { return thread_starts_; }
+  // Lays out the records of group, with space (as many places as the
+  // group has records) to work in. A group of fewer than renumber_below
+  // records has its numbers renumbered densely, in their order, so that its
+  // counting tables are no larger than the group. Every entry starts
+  // waiting. Returns the count t of entries that no earlier slot can take,
+  // each the first of a thread: they are left in slot order in the last t
+  // places of space. Positions and the group's size are below 2^31 - 65536.
+  uint32_t load(const GroupKeys& group, uint32_t* space, uint32_t renumber_below);
 
   // Takes an entry out of waiting.
   Placed place(uint32_t entry) {
@@ -65,7 +65,8 @@ class WaitingReplies {
   };
 
   // Lays out with numbers below number_count.
-  void lay_out(const uint32_t* positions, const uint32_t* keys, uint32_t count, uint32_t number_count);
+  uint32_t lay_out(const uint32_t* positions, const uint32_t* keys, uint32_t count, uint32_t number_count,
+                   uint32_t* space);
 
   // The first entry at or after entry that still waits or ends a number's
   // entries; entries taken on the way are made to point further (halving
@@ -84,7 +85,6 @@ class WaitingReplies {
 
   // By number they reply to, then by slot, each number's with its end mark.
   std::vector<Entry> entries_;
-  std::vector<uint32_t> thread_starts_;
   Key16Places by_number_, by_reply_, reply_starts_;
   // For small groups: the numbers they use in order, and their keys renumbered.
   std::vector<uint16_t> numbers_;
