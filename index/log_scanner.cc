@@ -68,9 +68,9 @@ class ProgressReport {
 bool write_working_record(Scan& scan, uint64_t text_end) {
   if (scan.ends) scan.ends->entry_ended(scan.record.offset, text_end);
   scan.record.seq = static_cast<int16_t>(scan.count & 0xFFFF);
-  unsigned char bytes[kRecordSize];
-  encode_record(scan.record, bytes);
-  if (!scan.index_out.write(bytes, kRecordSize)) return false;
+  char* bytes = scan.index_out.append_in_place(kRecordSize);
+  if (bytes == nullptr) return false;
+  encode_record(scan.record, reinterpret_cast<unsigned char*>(bytes));
   ++scan.count;
   return true;
 }

@@ -35,6 +35,14 @@ bool WriteBehind::write(const void* data, size_t n) {
   return !failed_.load(std::memory_order_relaxed);
 }
 
+char* WriteBehind::append_in_place(size_t n) {
+  if (n > capacity_ - filled_ && !hand_over()) return nullptr;
+  if (failed_.load(std::memory_order_relaxed)) return nullptr;
+  char* at = filling_.get() + filled_;
+  filled_ += n;
+  return at;
+}
+
 // Waits for the thread to be done with the buffer before, then gives it the
 // one just filled.
 bool WriteBehind::hand_over() {

@@ -31,6 +31,10 @@ class WriteBehind {
 
   // Takes n bytes to append; false once any earlier write has failed.
   bool write(const void* data, size_t n);
+  // Room for the next n bytes to append (at most the buffer's size), which
+  // the caller fills in place before its next call; nullptr once any earlier
+  // write has failed. Saves a copy when the bytes are made one by one.
+  char* append_in_place(size_t n);
   // Waits until everything taken is handed to file; false when a write failed.
   bool finish();
 

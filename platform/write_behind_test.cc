@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/file_size_limit_for_test.h"
@@ -21,19 +22,31 @@ TEST(WriteBehindTest, BytesArriveInOrderWhateverThePiecesAndBuffers) {
   const std::string want = pattern(30000);
   for (size_t buffer : {7u, 254u, 4096u, 1u << 20}) {
     for (size_t piece : {1u, 254u, 5000u}) {
-      SCOPED_TRACE("buffer " + std::to_string(buffer) + " piece " + std::to_string(piece));
-      const std::string path = dir.file("out");
-      BinaryFile file;
-      ASSERT_TRUE(file.open(path, OpenMode::create));
-      {
-        WriteBehind out(file, buffer);
-        for (size_t at = 0; at < want.size(); at += piece) {
-          ASSERT_TRUE(out.write(want.data() + at, std::min(piece, want.size() - at)));
+      // Copied in, or made in place every other piece.
+      for (bool in_place : {false, true}) {
+        if (in_place && piece > buffer) continue;
+        SCOPED_TRACE("buffer " + std::to_string(buffer) + " piece " + std::to_string(piece) +
+                     (in_place ? " in place" : ""));
+        const std::string path = dir.file("out");
+        BinaryFile file;
+        ASSERT_TRUE(file.open(path, OpenMode::create));
+        {
+          WriteBehind out(file, buffer);
+          for (size_t at = 0, i = 0; at < want.size(); at += piece, ++i) {
+            const size_t n = std::min(piece, want.size() - at);
+            if (in_place && i % 2 == 0) {
+              char* room = out.append_in_place(n);
+              ASSERT_NE(room, nullptr);
+              std::memcpy(room, want.data() + at, n);
+            } else {
+              ASSERT_TRUE(out.write(want.data() + at, n));
+            }
+          }
+          ASSERT_TRUE(out.finish());
         }
-        ASSERT_TRUE(out.finish());
+        ASSERT_TRUE(file.close());
+        EXPECT_TRUE(testing::read_file(path) == want);
       }
-      ASSERT_TRUE(file.close());
-      EXPECT_TRUE(testing::read_file(path) == want);
     }
   }
 }
@@ -50,6 +63,7 @@ TEST(WriteBehindTest, AFailedWriteIsReportedAndLaterWritesRefused) {
   // Noticed one buffer late at most, and at the end for certain.
   EXPECT_TRUE(refused);
   EXPECT_FALSE(out.write("x", 1));
+  EXPECT_EQ(out.append_in_place(1), nullptr);
   EXPECT_FALSE(out.finish());
 }
 
