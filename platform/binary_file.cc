@@ -226,6 +226,11 @@ uint64_t BinaryFile::size() {
   return std::max(static_cast<uint64_t>(st.st_size), write_length_ > 0 ? write_origin_ + write_length_ : 0);
 }
 
+bool BinaryFile::reserve(uint64_t length) {
+  if (fd_ < 0 || length > kMaxPosition) return false;
+  return ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) == 0;
+}
+
 bool BinaryFile::truncate(uint64_t length) {
   if (fd_ < 0 || length > kMaxPosition || !flush()) return false;
   if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) return false;

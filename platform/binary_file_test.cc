@@ -218,6 +218,28 @@ TEST_F(BinaryFileTest, WriteFailureIsReported) {
   }
 }
 
+// Space set aside changes neither the size nor what reads return, and the
+// writes into it land where they are made.
+TEST_F(BinaryFileTest, ReservedSpaceKeepsSizeAndContents) {
+  BinaryFile f;
+  ASSERT_TRUE(f.open(path("r"), OpenMode::create));
+  ASSERT_TRUE(f.write("head", 4));
+  ASSERT_TRUE(f.flush());
+  ASSERT_TRUE(f.reserve(1 << 20));
+  EXPECT_EQ(f.size(), 4u);
+  EXPECT_EQ(std::filesystem::file_size(path("r")), 4u);
+  ASSERT_TRUE(f.write_at(300000, "far", 3));
+  ASSERT_TRUE(f.close());
+  std::string expected = "head" + std::string(300000 - 4, '\0') + "far";
+  EXPECT_EQ(slurp(path("r")), expected);
+  struct stat st {};
+  ASSERT_EQ(::stat(path("r").c_str(), &st), 0);
+  EXPECT_GE(st.st_blocks * 512, 1 << 20) << "the space is taken beyond the end";
+
+  BinaryFile closed;
+  EXPECT_FALSE(closed.reserve(4096));
+}
+
 TEST_F(BinaryFileTest, CloseReportsAFailedBufferedWrite) {
   BinaryFile f;
   ASSERT_TRUE(f.open("/dev/full", OpenMode::create));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -33,6 +34,10 @@ struct Copy {
   std::atomic<uint32_t> next{0};
   std::atomic<uint32_t> done{0};  // windows written
   std::atomic<bool> failed{false};
+  // Writes to one file wait for each other in the kernel, spinning on a
+  // processor while they wait; here the waiting ones sleep and leave it to
+  // the one writing and to the gathering.
+  std::mutex writing{};
 };
 
 // One worker's buffers, reused for every window it gathers.
@@ -70,6 +75,7 @@ bool gather_window(Copy& c, Gatherer& g, uint32_t w) {
       record_layout::write_u16(to + record_layout::kDepth, c.order.depth[first + place]);
     }
   }
+  std::lock_guard<std::mutex> hold(c.writing);
   return c.tree.write_at(uint64_t{first} * kRecordSize, g.out.data(), g.out.size());
 }
 
@@ -92,6 +98,10 @@ bool copy_in_order(BinaryFile& index, BinaryFile& tree, ThreadOrder order, const
   Copy c{index, tree, order, window, static_cast<uint32_t>((uint64_t{total} + window - 1) / window)};
   const unsigned wanted = plan.workers != 0 ? plan.workers : std::min(usable_cpu_count(), kMostWorkers);
   const unsigned workers = std::min<unsigned>(wanted, c.windows);
+  // With the space found at once, a file system that delays allocation
+  // need not find it block by block under the file's lock as the writes
+  // come; where it cannot, they find it as before.
+  tree.reserve(uint64_t{total} * kRecordSize);
   std::vector<std::thread> threads;
   // The calling thread works too, so a refused thread only makes it slower.
   try {
