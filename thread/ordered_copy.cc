@@ -19,8 +19,10 @@ namespace {
 // Past this many the copy waits on the file system, not on the workers.
 constexpr unsigned kMostWorkers = 8;
 // Records lying this close are read with one read, the ones between too:
-// a system call costs about as much as copying 4 KiB.
-constexpr uint32_t kNearRecords = 16;
+// a system call costs about as much as copying 2 KiB. (A window's records
+// lie about five apart in the index: with 16 the copy read five times the
+// index, with 8 three times, in 1.8 times as many reads.)
+constexpr uint32_t kNearRecords = 8;
 // Most records one read takes.
 constexpr uint32_t kLongestRead = 1024;
 
