@@ -5,6 +5,9 @@
 // With --order INDEX... it times only the order step (order_threads) on the
 // keys of each given index, e.g. ones the scan made of generated logs (the
 // peak RSS then holds the keys read beforehand).
+// With --phases INDEX [RUNS] it times the steps of threading a given index
+// one by one instead (reading the keys, the order, the copy, removing the
+// copy), the index itself left as it is.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "index/index_file.h"
+#include "thread/ordered_copy.h"
 #include "thread/reference_threads_for_test.h"
 #include "thread/thread_builder.h"
 #include "thread/thread_keys.h"
@@ -193,6 +197,53 @@ void time_order(const char* path, int repeats) {
   std::printf("%-40s %.1f ns per record at the median\n", "", 1e9 * runs[runs.size() / 2].seconds / static_cast<double>(std::max<uint64_t>(count, 1)));
 }
 
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void report_phase(const char* what, std::vector<double> seconds) {
+  std::sort(seconds.begin(), seconds.end());
+  std::printf("%-8s min %7.3f s  median %7.3f s  max %7.3f s\n", what, seconds.front(), seconds[seconds.size() / 2],
+              seconds.back());
+}
+
+// The steps of thread_index_file on index_path, timed one by one; the
+// threaded copy goes to a scratch file beside it and is removed again.
+int time_phases(const std::string& index_path, int repeats) {
+  std::vector<double> keys_s, order_s, copy_s, remove_s;
+  uint64_t records = 0;
+  for (int i = 0; i < repeats; ++i) {
+    BinaryFile index;
+    if (!index.open(index_path, OpenMode::read)) return 2;
+    records = index.size() / kRecordSize;
+    ThreadKeys keys;
+    Clock::time_point start = Clock::now();
+    if (!read_thread_keys(index, static_cast<uint32_t>(records), keys)) return 2;
+    keys_s.push_back(seconds_since(start));
+    start = Clock::now();
+    ThreadOrder order = order_threads(std::move(keys));
+    order_s.push_back(seconds_since(start));
+    const std::string tree_path = index_path + ".phases-tree";
+    BinaryFile tree;
+    if (!tree.open(tree_path, OpenMode::create)) return 2;
+    start = Clock::now();
+    if (!copy_in_order(index, tree, std::move(order), CopyPlan{}) || !tree.close()) return 2;
+    copy_s.push_back(seconds_since(start));
+    index.close();
+    start = Clock::now();
+    std::remove(tree_path.c_str());
+    remove_s.push_back(seconds_since(start));
+  }
+  std::printf("-- %s: %llu records, %d runs\n", index_path.c_str(), static_cast<unsigned long long>(records), repeats);
+  report_phase("keys", keys_s);
+  report_phase("order", order_s);
+  report_phase("copy", copy_s);
+  report_phase("remove", remove_s);
+  return 0;
+}
+
 }  // namespace
 }  // namespace zev
 
@@ -202,6 +253,8 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) zev::time_order(argv[i], repeats);
     return 0;
   }
+  if (argc > 2 && std::string(argv[1]) == "--phases")
+    return zev::time_phases(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 5);
   const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   zev::time_million(repeats, zev::Threads::lasting, "threads that die down");
   zev::time_million(repeats, zev::Threads::unbounded, "threads that never end");
