@@ -1,6 +1,9 @@
 #include "thread/thread_builder.h"
 
 #include <cstdio>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -64,21 +67,33 @@ bool write_tree(BinaryFile& index, std::string& tree_path, const CopyPlan& plan,
   return false;
 }
 
+// Closes the replaced index on a thread of its own: its pages are given
+// back when the last handle to it goes, which takes a while for a large
+// index, and nothing needs to wait for that.
+void close_in_background(std::unique_ptr<BinaryFile> index) {
+  try {
+    std::thread([file = std::move(index)] { file->close(); }).detach();
+  } catch (const std::system_error&) {
+    // A refused thread: the handle closes here as the lambda goes.
+  }
+}
+
 }  // namespace
 
 bool thread_index_file(const std::string& index_path, const std::string& tree_path, const CopyPlan& plan,
                        ScanListener* progress, ThreadKeys* known) {
-  BinaryFile index;
-  if (!index.open(index_path, OpenMode::read)) return false;
+  auto index = std::make_unique<BinaryFile>();
+  if (!index->open(index_path, OpenMode::read)) return false;
   // Without a whole record there is nothing to order; the file stays as it is.
-  if (index.size() < kRecordSize) return true;
+  if (index->size() < kRecordSize) return true;
   std::string made = tree_path;
-  const bool written = write_tree(index, made, plan, progress, known);
-  index.close();
-  if (!written) return false;
+  if (!write_tree(*index, made, plan, progress, known)) return false;
+  // The index stays open over the replacement, so that removing its name
+  // is quick and giving back its pages is left to the closing.
   const bool replaced = replace_file(made, index_path);
   if (!replaced) std::remove(made.c_str());
   forget_run_file(made);
+  if (replaced) close_in_background(std::move(index));
   return replaced;
 }
 
