@@ -85,6 +85,7 @@ class WaitingReplies {
 
   // By number they reply to, then by slot, each number's with its end mark.
   std::vector<Entry> entries_;
+  // Places by number, by reply_to, and the first entry of each reply_to's.
   Key16Places by_number_, by_reply_, reply_starts_;
   // For small groups: the numbers they use in order, and their keys renumbered.
   std::vector<uint16_t> numbers_;
