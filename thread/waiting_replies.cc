@@ -46,11 +46,16 @@ uint32_t WaitingReplies::lay_out(const uint32_t* positions, const uint32_t* keys
   by_number_.settle();
   by_reply_.leave_end_places();
   by_reply_.settle();
-  reply_starts_ = by_reply_;
-  entries_.resize(by_reply_.first_place(number_count));
+  // Every entry not yet written reads as waiting, so the next place of a
+  // number's entries is its end mark exactly when none of them is left.
+  entries_.assign(by_reply_.first_place(number_count), Entry{0, 0});
+  has_replies_.assign(number_count, false);
   for (uint32_t n = 0; n < number_count; ++n) {
-    const uint32_t after = reply_starts_.first_place(n + 1);
-    if (after != reply_starts_.first_place(n)) entries_[after - 1] = {kEnd, kNoReplies};
+    const uint32_t after = by_reply_.first_place(n + 1);
+    if (after != by_reply_.first_place(n)) {
+      entries_[after - 1] = {kEnd, kNoReplies};
+      has_replies_[n] = true;
+    }
   }
 
   // The slots, as the records they hold, kept where the thread starts go:
@@ -67,9 +72,8 @@ uint32_t WaitingReplies::lay_out(const uint32_t* positions, const uint32_t* keys
     const uint32_t i = space[s];
     const uint16_t number = number_of(keys[i]), reply_to = reply_to_of(keys[i]);
     const uint32_t entry = by_reply_.take(reply_to);
-    const uint32_t after = reply_starts_.first_place(number + 1u);
-    const bool none = reply_starts_.first_place(number) == after || by_reply_.next(number) == after - 1;
-    const uint32_t first = none ? kNoReplies : by_reply_.next(number);
+    const uint32_t next = by_reply_.next(number);
+    const uint32_t first = !has_replies_[number] || entries_[next].position == kEnd ? kNoReplies : next;
     entries_[entry] = {positions[i], first};
     const uint32_t parents = by_number_.taken_begin(reply_to);
     if (parents == by_number_.taken_end(reply_to) || parents >= s) space[starts++] = entry;

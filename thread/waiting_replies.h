@@ -85,8 +85,9 @@ class WaitingReplies {
 
   // By number they reply to, then by slot, each number's with its end mark.
   std::vector<Entry> entries_;
-  // Places by number, by reply_to, and the first entry of each reply_to's.
-  Key16Places by_number_, by_reply_, reply_starts_;
+  // Places by number and by reply_to, and whether any entry replies to a number.
+  Key16Places by_number_, by_reply_;
+  std::vector<bool> has_replies_;
   // For small groups: the numbers they use in order, and their keys renumbered.
   std::vector<uint16_t> numbers_;
   std::vector<uint32_t> renumbered_;
