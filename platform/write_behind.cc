@@ -43,12 +43,15 @@ char* WriteBehind::append_in_place(size_t n) {
   return at;
 }
 
-// Waits for the thread to be done with the buffer before, then gives it the
-// one just filled.
+// Buffers at most, filled or being filled: the system's writes of the index
+// come in bursts, and a few buffers waiting keep the filling thread going.
+constexpr size_t kMostBuffers = 4;
+
+// Gives the thread the buffer just filled and takes a free one, waiting for
+// one when all are in use.
 bool WriteBehind::hand_over() {
   if (!behind_) return write_now();
   if (!thread_.joinable()) {
-    writing_.reset(new char[capacity_]);
     try {
       thread_ = std::thread([this] { run(); });
     } catch (const std::system_error&) {
@@ -56,11 +59,18 @@ bool WriteBehind::hand_over() {
       return write_now();
     }
   }
+  std::unique_ptr<char[]> fresh;
+  if (made_ < kMostBuffers) {
+    fresh.reset(new char[capacity_]);
+    ++made_;
+  }
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return pending_ == 0; });
+  if (fresh) free_.push_back(std::move(fresh));
+  changed_.wait(lock, [&] { return !free_.empty() || failed_; });
   if (failed_) return false;
-  std::swap(filling_, writing_);
-  pending_ = filled_;
+  waiting_.push_back(Filled{std::move(filling_), filled_});
+  filling_ = std::move(free_.back());
+  free_.pop_back();
   filled_ = 0;
   changed_.notify_all();
   return true;
@@ -69,15 +79,19 @@ bool WriteBehind::hand_over() {
 void WriteBehind::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return pending_ > 0 || stopping_; });
-    if (pending_ == 0) return;
-    const size_t n = pending_;
+    changed_.wait(lock, [&] { return !waiting_.empty() || stopping_; });
+    if (waiting_.empty()) return;
+    Filled next = std::move(waiting_.front());
+    waiting_.pop_front();
+    writing_ = true;
+    const bool skip = failed_;  // after a failed write nothing more is written
     lock.unlock();
-    const bool ok = file_.write(writing_.get(), n) && file_.flush();
-    if (ok && written_) written_(writing_.get(), n);
+    const bool ok = skip || (file_.write(next.bytes.get(), next.n) && file_.flush());
+    if (ok && !skip && written_) written_(next.bytes.get(), next.n);
     lock.lock();
     if (!ok) failed_ = true;
-    pending_ = 0;
+    free_.push_back(std::move(next.bytes));
+    writing_ = false;
     changed_.notify_all();
   }
 }
@@ -95,7 +109,7 @@ bool WriteBehind::write_now() {
 bool WriteBehind::finish() {
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return pending_ == 0; });
+    changed_.wait(lock, [&] { return waiting_.empty() && !writing_; });
     if (failed_) return false;
   }
   return filled_ == 0 || write_now();

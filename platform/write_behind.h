@@ -1,16 +1,18 @@
 // Appends to a file from a thread of its own, so that the writing thread
-// only copies its bytes into a buffer: the system's write of one buffer
-// overlaps with the filling of the next. On a single CPU nothing would
-// overlap, and the caller's thread writes.
+// only copies its bytes into a buffer: the system's writes of the buffers
+// filled (a few wait at most) overlap with the filling of the next. On a
+// single CPU nothing would overlap, and the caller's thread writes.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/binary_file.h"
 
@@ -47,12 +49,18 @@ class WriteBehind {
   const size_t capacity_;
   Written written_;
   std::unique_ptr<char[]> filling_;
-  std::unique_ptr<char[]> writing_;
   size_t filled_ = 0;
+  size_t made_ = 1;  // buffers made so far, filling_ included
 
+  struct Filled {
+    std::unique_ptr<char[]> bytes;
+    size_t n = 0;
+  };
   std::mutex mutex_;
   std::condition_variable changed_;
-  size_t pending_ = 0;  // bytes of writing_ the thread has yet to write
+  std::deque<Filled> waiting_;                 // handed over, for the thread to write in order
+  std::vector<std::unique_ptr<char[]>> free_;  // written, to be filled again
+  bool writing_ = false;                       // the thread is writing one it took
   std::atomic<bool> failed_{false};  // read without the lock by every write
   bool stopping_ = false;
   bool behind_;         // a thread of its own writes

@@ -30,8 +30,9 @@ TEST(WriteBehindTest, BytesArriveInOrderWhateverThePiecesAndBuffers) {
         const std::string path = dir.file("out");
         BinaryFile file;
         ASSERT_TRUE(file.open(path, OpenMode::create));
+        std::string heard;
         {
-          WriteBehind out(file, buffer);
+          WriteBehind out(file, buffer, [&](const char* data, size_t n) { heard.append(data, n); });
           for (size_t at = 0, i = 0; at < want.size(); at += piece, ++i) {
             const size_t n = std::min(piece, want.size() - at);
             if (in_place && i % 2 == 0) {
@@ -46,6 +47,7 @@ TEST(WriteBehindTest, BytesArriveInOrderWhateverThePiecesAndBuffers) {
         }
         ASSERT_TRUE(file.close());
         EXPECT_TRUE(testing::read_file(path) == want);
+        EXPECT_TRUE(heard == want) << "the runs written are heard in order";
       }
     }
   }
@@ -60,7 +62,7 @@ TEST(WriteBehindTest, AFailedWriteIsReportedAndLaterWritesRefused) {
   const std::string bytes = pattern(4096);
   bool refused = false;
   for (int i = 0; i < 10 && !refused; ++i) refused = !out.write(bytes.data(), bytes.size());
-  // Noticed one buffer late at most, and at the end for certain.
+  // Noticed a few buffers late at most, and at the end for certain.
   EXPECT_TRUE(refused);
   EXPECT_FALSE(out.write("x", 1));
   EXPECT_EQ(out.append_in_place(1), nullptr);
