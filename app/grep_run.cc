@@ -87,40 +87,56 @@ int search_index(const std::string& log_path, const CommandLine& command_line, c
   if (!problem.empty()) return fail(problem);
 
   // The entries' text is searched on another thread while the scan runs,
-  // each entry as soon as the scan has found where its text ends.
+  // each entry as soon as the scan has found where its text ends. Without
+  // threads the list is the scan's order, and the matching records are
+  // printed on that thread too, as the scan writes them.
   const std::vector<TextFinder> finders = scan_order_finders(pattern);
+  const bool threaded = settings.thread_off == 0;
+  MatchPrinter printer;
+  auto print = [&](const unsigned char* raw) { printer.print(raw); };
   ExtentQueue extents;
+  StreamedMatches streamed(pattern, print);
+  const bool streaming = !finders.empty() && !threaded;
   MatchSet text_matched;
   SearchOutcome searched = SearchOutcome::done;
   std::thread text_pass;
   if (!finders.empty()) {
     text_pass = std::thread([&] {
-      searched = find_text_entries(log_path, extents, finders, text_matched);
-      if (searched != SearchOutcome::done) extents.abandon();
+      BlockSearched take;
+      if (streaming) take = [&](uint32_t first, std::span<const EntryExtent> block) {
+        return streamed.take(text_matched, first, block);
+      };
+      searched = find_text_entries(log_path, extents, finders, text_matched, {}, take);
+      if (searched != SearchOutcome::done) {
+        extents.abandon();
+        streamed.abandon();
+      }
     });
   }
   ListBounds bounds;
-  // Only with a text pass to take them: the queue holds a few blocks, and
+  // Only with a text pass to take them: the queues hold a few blocks, and
   // the scan would wait for ever on a full one.
   ExtentQueue* ends = text_pass.joinable() ? &extents : nullptr;
-  ScanOutcome outcome = scan_log(log_path, settings.vsize, bounds, nullptr, default_chunk_plan(), nullptr, ends);
+  ScanOutcome outcome = scan_log(log_path, settings.vsize, bounds, nullptr, default_chunk_plan(),
+                                 streaming ? &streamed : nullptr, ends);
   extents.close();
+  streamed.close();
   if (text_pass.joinable()) text_pass.join();
 
   if (outcome == ScanOutcome::no_entries) return kGrepNoMatch;
   std::string message = scan_failure_message(outcome);
   if (!message.empty()) return fail(message.substr(0, message.size() - 1));
   if (searched != SearchOutcome::done) return fail(search_failure_message(searched));
-  const bool threaded = settings.thread_off == 0;
-  if (threaded) thread_index_file(kIndexFileName, kTreeFileName);
-
-  MatchSet matches;
-  MatchPrinter printer;
-  searched = match_records(kIndexFileName, pattern, {&text_matched, &extents.positions()}, !threaded, matches,
-                           [&](const unsigned char* raw) { printer.print(raw); });
+  uint32_t matched = streamed.count();
+  if (!streaming) {
+    if (threaded) thread_index_file(kIndexFileName, kTreeFileName);
+    MatchSet matches;
+    searched = match_records(kIndexFileName, pattern, {&text_matched, &extents.positions()}, !threaded, matches, print);
+    matched = matches.count();
+  }
   if (!printer.finish()) return kGrepError;
   if (searched != SearchOutcome::done) return fail(search_failure_message(searched));
-  return matches.count() > 0 ? kGrepMatched : kGrepNoMatch;
+  return matched > 0 ? kGrepMatched : kGrepNoMatch;
 }
 
 }  // namespace

@@ -176,7 +176,8 @@ std::vector<TextFinder> scan_order_finders(const SearchPattern& pattern) {
 }
 
 SearchOutcome find_text_entries(const std::string& log_path, ExtentSource& extents,
-                                const std::vector<TextFinder>& finders, MatchSet& matched, LogWindowSizes sizes) {
+                                const std::vector<TextFinder>& finders, MatchSet& matched, LogWindowSizes sizes,
+                                const BlockSearched& block_searched) {
   // Sized at once when the count is known: growing on the way would hold
   // the bits twice for a moment.
   matched = MatchSet(extents.known_count());
@@ -187,6 +188,7 @@ SearchOutcome find_text_entries(const std::string& log_path, ExtentSource& exten
     const std::span<const EntryExtent> block = extents.next_block();
     if (block.empty()) break;
     matched.extend(static_cast<uint32_t>(k + block.size()));
+    const uint32_t first = k;
     for (const EntryExtent& e : block) {
       // An entry that ends past the end: the log was cut short since it was
       // indexed (rotated or truncated), and its index no longer describes it.
@@ -197,6 +199,7 @@ SearchOutcome find_text_entries(const std::string& log_path, ExtentSource& exten
       if (all) matched.add(k);
       ++k;
     }
+    if (block_searched && !block_searched(first, block)) return SearchOutcome::index_unreadable;
   }
   if (extents.failed()) return SearchOutcome::index_unreadable;
   matched.finish();
@@ -304,6 +307,63 @@ SearchOutcome match_records(const std::string& index_path, const SearchPattern& 
   }
   out.finish();
   return SearchOutcome::done;
+}
+
+StreamedMatches::StreamedMatches(const SearchPattern& pattern, MatchedRecord matched)
+    : pattern_(pattern), matched_(std::move(matched)) {
+  for (const SearchTerm& t : pattern.terms) {
+    finders_.emplace_back(t.bytes);
+    fields_ = fields_ || t.kind != TermKind::text;
+  }
+}
+
+void StreamedMatches::records_written(const unsigned char* records, size_t count) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return records_waiting_ < kRecordsWaiting || abandoned_; });
+  if (abandoned_) return;
+  waiting_.emplace_back(records, records + count * kRecordSize);
+  records_waiting_ += count;
+  changed_.notify_all();
+}
+
+void StreamedMatches::close() {
+  std::lock_guard lock(mutex_);
+  closed_ = true;
+  changed_.notify_all();
+}
+
+void StreamedMatches::abandon() {
+  std::lock_guard lock(mutex_);
+  abandoned_ = true;
+  waiting_.clear();
+  changed_.notify_all();
+}
+
+bool StreamedMatches::take(const MatchSet& text, uint32_t first, std::span<const EntryExtent> block) {
+  for (size_t n = 0; n < block.size(); ++n) {
+    if (taken_ == taking_.size()) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return !waiting_.empty() || closed_ || abandoned_; });
+      if (waiting_.empty()) return false;  // the records ended first
+      taking_ = std::move(waiting_.front());
+      waiting_.pop_front();
+      records_waiting_ -= taking_.size() / kRecordSize;
+      taken_ = 0;
+      changed_.notify_all();
+    }
+    const unsigned char* raw = taking_.data() + taken_;
+    taken_ += kRecordSize;
+    // The list is the scan's own order: record k is entry k.
+    if (raw_offset(raw) != block[n].offset) return false;
+    if (!text.contains(first + static_cast<uint32_t>(n))) continue;
+    if (fields_) {
+      decode_record(raw, record_);
+      if (!holds_field_terms(pattern_, finders_, record_)) continue;
+    }
+    ++count_;
+    if (matched_) matched_(raw);
+  }
+  return true;
 }
 
 }  // namespace zev

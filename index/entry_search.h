@@ -3,12 +3,18 @@
 // index for the fields, giving one bit per list position.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "index/entry_extents.h"
+#include "index/index_record.h"
+#include "index/log_scanner.h"
 #include "index/match_set.h"
 #include "index/search_pattern.h"
 #include "index/text_finder.h"
@@ -80,10 +86,65 @@ struct LogWindowSizes {
 // last bytes both match by chance. Empty when it has none.
 std::vector<TextFinder> scan_order_finders(const SearchPattern& pattern);
 
+// Hears that the bits of the entries of block, from first on, are set;
+// false stops the pass (it then ends as index_unreadable).
+using BlockSearched = std::function<bool(uint32_t first, std::span<const EntryExtent> block)>;
+
 // Which of the entries that extents give (in log order) have own text that
 // holds every finder: one bit per entry, in log order. The first finder is
-// the one scanned for. matched is undefined unless the search is done.
+// the one scanned for. matched is undefined unless the search is done;
+// block_searched, when given, may look at the bits of each block as it is done.
 SearchOutcome find_text_entries(const std::string& log_path, ExtentSource& extents,
-                                const std::vector<TextFinder>& finders, MatchSet& matched, LogWindowSizes sizes = {});
+                                const std::vector<TextFinder>& finders, MatchSet& matched, LogWindowSizes sizes = {},
+                                const BlockSearched& block_searched = {});
+
+// The records of a list in log order (no threads) as the scan writes them,
+// matched as soon as the text pass has the bits of their entries: the
+// search then needs no pass over the index after the scan. The records
+// wait in a bounded queue (a few MiB); when it is full, the scan's writer
+// waits.
+class StreamedMatches : public RecordSink {
+ public:
+  // pattern: the whole pattern (its field terms are checked here);
+  // matched hears each matching record, in list order.
+  StreamedMatches(const SearchPattern& pattern, MatchedRecord matched);
+
+  // On the scan's writer thread.
+  void records_written(const unsigned char* records, size_t count) override;
+  // Every record is written (or no more will be).
+  void close();
+
+  // On the text pass's thread, as its BlockSearched: waits for the records
+  // of block and hands on those that match. False when a record is not the
+  // entry of its place, or the records ended before the entries did.
+  bool take(const MatchSet& text, uint32_t first, std::span<const EntryExtent> block);
+  // The text pass takes no more: the writer need not wait for it.
+  void abandon();
+
+  // Once the text pass has ended: how many records matched.
+  uint32_t count() const { return count_; }
+
+ private:
+  // 4 MiB. More than an extent block of records, so that the writer never
+  // waits for records the text pass cannot take before the next block.
+  static constexpr size_t kRecordsWaiting = size_t{1} << 14;
+
+  const SearchPattern& pattern_;
+  std::vector<TextFinder> finders_;
+  bool fields_ = false;
+  MatchedRecord matched_;
+  IndexRecord record_;
+  uint32_t count_ = 0;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::vector<unsigned char>> waiting_;  // guarded: runs of whole records
+  size_t records_waiting_ = 0;                      // guarded
+  bool closed_ = false;                             // guarded
+  bool abandoned_ = false;                          // guarded
+  // The text pass's own: the run it takes records from, and where in it.
+  std::vector<unsigned char> taking_;
+  size_t taken_ = 0;
+};
 
 }  // namespace zev

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -127,6 +129,61 @@ TEST_F(GeneratedSearchTest, AnEntrysTextEndsWhereItsBodyEnds) {
     EXPECT_EQ(end, static_cast<uint64_t>(e.body_end)) << e.kind << " at " << e.offset;
   }
   EXPECT_GT(bodies, 300);
+}
+
+// --grep without threads: the records matched on the text pass's thread as
+// the scan writes them are the search's matches, in order, on a log with
+// far more entries than wait in either queue.
+TEST_F(GeneratedSearchTest, RecordsMatchedAsTheScanWritesThemAreTheSearchsMatches) {
+  loggen::Options options;
+  options.seed = 5;
+  options.entries = 60000;
+  options.profile = loggen::Profile::small;
+  options.mail_fraction = 0.2;
+  testing::write_file("log.txt", generate(options).bytes);
+  size_t found = 0;
+  for (const char* typed : {"inbox", "c:inbox re", "a:a body", "no such text at all"}) {
+    SCOPED_TRACE(typed);
+    SearchPattern pattern;
+    ASSERT_EQ(parse_search_pattern(typed, pattern), PatternError::none);
+    const std::vector<TextFinder> finders = scan_order_finders(pattern);
+    std::vector<uint32_t> streamed_offsets;
+    StreamedMatches streamed(pattern, [&](const unsigned char* raw) {
+      IndexRecord r;
+      decode_record(raw, r);
+      streamed_offsets.push_back(r.offset);
+    });
+    ExtentQueue queue;
+    MatchSet text;
+    SearchOutcome searched = SearchOutcome::done;
+    std::thread pass([&] {
+      searched = find_text_entries("log.txt", queue, finders, text, {},
+                                   [&](uint32_t first, std::span<const EntryExtent> block) {
+                                     return streamed.take(text, first, block);
+                                   });
+    });
+    ListBounds bounds;
+    ASSERT_EQ(scan_log("log.txt", 23, bounds, nullptr, default_chunk_plan(), &streamed, &queue), ScanOutcome::complete);
+    queue.close();
+    streamed.close();
+    pass.join();
+    ASSERT_EQ(searched, SearchOutcome::done);
+
+    EntryExtentFile extents;
+    ASSERT_TRUE(extents.create());
+    ASSERT_EQ(scan_log("log.txt", 23, bounds, nullptr, default_chunk_plan(), nullptr, &extents), ScanOutcome::complete);
+    ASSERT_TRUE(extents.finish());
+    EntrySearch search("log.txt", kIndexFileName, &extents);
+    MatchSet want;
+    ASSERT_EQ(search.search(pattern, want), SearchOutcome::done);
+    const std::vector<IndexRecord> records = testing::read_index();
+    std::vector<uint32_t> want_offsets;
+    for (uint32_t i = want.first_from(0); i != kNoMatch; i = want.next_after(i)) want_offsets.push_back(records[i].offset);
+    EXPECT_EQ(streamed.count(), want.count());
+    EXPECT_EQ(streamed_offsets, want_offsets);
+    found += want_offsets.size();
+  }
+  EXPECT_GT(found, 10000u);  // the patterns match thousands of entries
 }
 
 }  // namespace

@@ -13,6 +13,6 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
 run() { (cd "$dir/$1" && "./$2" --gtest_brief=1 ${3:+--gtest_filter=$3}); }
 run platform platform_tests 'ChunkReader*:WriteBehind*'
 run index index_tests 'LogScanner*:ExtentQueue*'
-run index index_generated_log_tests 'ParallelScanTest.GeneratedLogs*:ParallelScanTest.ALog*'
+run index index_generated_log_tests 'ParallelScanTest.GeneratedLogs*:ParallelScanTest.ALog*:GeneratedSearchTest.RecordsMatched*'
 run thread thread_tests
 echo "tsan: clean"
