@@ -61,18 +61,26 @@ int main(int argc, char** argv) {
   const long rss_before = status_kib("VmRSS");
   reset_peak();
   for (int i = 0; i < runs; ++i) {
+    // The text pass alone: the raw bytes of every entry's text.
+    zev::EntryExtentFile::Reader reader(extents);
+    zev::MatchSet text;
+    auto start = Clock::now();
+    if (zev::find_text_entries(log, reader, zev::scan_order_finders(pattern), text) != zev::SearchOutcome::done) {
+      std::fprintf(stderr, "text pass failed\n");
+      return 1;
+    }
+    double pass = seconds_since(start);
+    // The whole search as the threaded list runs it: the pass, then every
+    // record of the index mapped to its entry.
     zev::EntrySearch search(log, zev::kIndexFileName, &extents);
     zev::MatchSet matches;
-    auto start = Clock::now();
+    start = Clock::now();
     if (search.search(pattern, matches) != zev::SearchOutcome::done) {
       std::fprintf(stderr, "search failed\n");
       return 1;
     }
-    double first = seconds_since(start);
-    start = Clock::now();
-    search.search(pattern, matches);
-    double again = seconds_since(start);
-    std::printf("%.3f %.3f %u %u\n", first, again, matches.count(), matches.size());
+    double whole = seconds_since(start);
+    std::printf("%.3f %.3f %u %u\n", pass, whole, matches.count(), matches.size());
   }
   std::printf("rss_kib %ld %ld\n", rss_before, status_kib("VmHWM"));
   return 0;

@@ -42,12 +42,12 @@ seconds() { /usr/bin/time -f '%e %M' -o "$run/t" "$@" >"$run/out" 2>&1 || true; 
 cat "$log" >/dev/null  # the page cache warm for every side
 (cd "$run/idx" && "$root/$build/index/entry_search_perftest" "$log" "$pattern" 1 >/dev/null)  # index made once
 
-printf '%-4s %9s %11s %11s %6s %10s %10s %10s\n' run "grep (s)" "search (s)" "again (s)" ratio "plain (s)" "--grep (s)" "budget (s)"
+printf '%-4s %9s %11s %11s %6s %10s %10s %10s\n' run "grep (s)" "pass (s)" "search (s)" ratio "plain (s)" "--grep (s)" "budget (s)"
 : >"$run/grep" ; : >"$run/search"; : >"$run/again"; : >"$run/plain"; : >"$run/zgrep"
 for i in $(seq "$runs"); do
   read -r g _ < <(seconds env LC_ALL=C grep -c -F -- "$pattern" "$log")
   read -r s a matches entries < <(cd "$run/idx" && "$root/$build/index/entry_search_perftest" "$log" "$pattern" 1 | head -1)
-  read -r p _ < <(cd "$run" && seconds "$run/bin/zev" "$log" </dev/null)
+  read -r p pkb < <(cd "$run" && seconds "$run/bin/zev" "$log" </dev/null)
   read -r z zkb < <(cd "$run" && LC_ALL=C seconds "$run/bin/zev" --grep "$pattern" "$log")
   echo "$g" >>"$run/grep"; echo "$s" >>"$run/search"; echo "$a" >>"$run/again"; echo "$p" >>"$run/plain"; echo "$z" >>"$run/zgrep"
   printf '%-4s %9s %11s %11s %5.2fx %10s %10s %10.2f\n' "$i" "$g" "$s" "$a" "$(awk -v a="$s" -v b="$g" 'BEGIN { print (b > 0 ? a / b : 0) }')" \
@@ -55,9 +55,9 @@ for i in $(seq "$runs"); do
 done
 echo "matches: $matches of $entries entries"
 echo "grep -c -F        $(median <"$run/grep")"
-echo "search (first)    $(median <"$run/search")   (the first after the scan)"
-echo "search (again)    $(median <"$run/again")"
-echo "plain run         $(median <"$run/plain")"
+echo "text pass         $(median <"$run/search")   (every entry's raw text scanned)"
+echo "whole search      $(median <"$run/again")   (the pass, then every record mapped, as with threads)"
+echo "plain run         $(median <"$run/plain")   peak RSS ${pkb} KiB"
 echo "zev --grep        $(median <"$run/zgrep")   peak RSS ${zkb} KiB"
 (cd "$run/idx" && "$root/$build/index/entry_search_perftest" "$log" "$pattern" 1 | tail -1 |
   awk '{ printf "search memory: peak RSS %d KiB, of which %d KiB before the search\n", $3, $2 }')
