@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -19,10 +18,11 @@ namespace {
 // Past this many the copy waits on the file system, not on the workers.
 constexpr unsigned kMostWorkers = 8;
 // Records lying this close are read with one read, the ones between too:
-// a system call costs about as much as copying 2 KiB. (A window's records
-// lie about five apart in the index: with 16 the copy read five times the
-// index, with 8 three times, in 1.8 times as many reads.)
-constexpr uint32_t kNearRecords = 8;
+// a system call costs about as much as copying 4 KiB. (A window's records
+// lie about five apart in the index, so the copy reads five times the
+// index; with 8 it read three times the index in 1.8 times as many reads,
+// and took more time and processor.)
+constexpr uint32_t kNearRecords = 16;
 // Most records one read takes.
 constexpr uint32_t kLongestRead = 1024;
 
@@ -36,10 +36,6 @@ struct Copy {
   std::atomic<uint32_t> next{0};
   std::atomic<uint32_t> done{0};  // windows written
   std::atomic<bool> failed{false};
-  // Writes to one file wait for each other in the kernel, spinning on a
-  // processor while they wait; here the waiting ones sleep and leave it to
-  // the one writing and to the gathering.
-  std::mutex writing{};
 };
 
 // One worker's buffers, reused for every window it gathers.
@@ -77,7 +73,8 @@ bool gather_window(Copy& c, Gatherer& g, uint32_t w) {
       record_layout::write_u16(to + record_layout::kDepth, c.order.depth[first + place]);
     }
   }
-  std::lock_guard<std::mutex> hold(c.writing);
+  // The workers' writes wait for each other in the kernel; a lock of our
+  // own around them, so that waiting ones sleep, made the copy slower.
   return c.tree.write_at(uint64_t{first} * kRecordSize, g.out.data(), g.out.size());
 }
 
