@@ -33,6 +33,8 @@ char* field_at(IndexRecord& record, size_t field) {
 
 constexpr size_t kFieldWidths[kParsedFields] = {sizeof IndexRecord::conference, sizeof IndexRecord::author_id,
                                                 sizeof IndexRecord::author_handle, sizeof IndexRecord::subject};
+// Most field bytes one entry writes.
+constexpr size_t kMostFieldBytes = kFieldWidths[0] + kFieldWidths[1] + kFieldWidths[2] + kFieldWidths[3];
 
 // Bytes written from the start of a scratch field filled with kUnwritten.
 size_t written_length(const char* field, size_t width) {
@@ -269,6 +271,13 @@ void build_entry_table(const char* data, const LineTable& table, EntryTable& ent
   entries.entries.clear();
   entries.text.clear();
   entries.heads.clear();
+  // Room for the most at once: the arrays never grow by doubling, and so
+  // never hold more than their budget.
+  entries.entries.reserve(kMaxParsedEntries);
+  entries.text.reserve(kMaxParsedText);
+  entries.heads.reserve(kMaxTableLines);
+  entries.counts.reserve(kMaxTableLines + 1);
+  entries.pieces.reserve(kMaxTableLines + 1);
   const Lines lines(data, table);
   for (size_t i = 0; i < lines.size(); ++i) {
     if ((lines[i].flags & kLineLooked) != 0) entries.heads.push_back(static_cast<uint32_t>(i));
@@ -276,6 +285,7 @@ void build_entry_table(const char* data, const LineTable& table, EntryTable& ent
   bool counted = false;
   bool pieces_counted = false;
   for (const uint32_t i : entries.heads) {
+    if (entries.entries.size() == kMaxParsedEntries || entries.text.size() + kMostFieldBytes > kMaxParsedText) break;
     if ((lines[i].flags & kLineOdd) != 0 || !lines.read_whole(i)) continue;
     const std::string_view text = lines.text(i);
     if (!text.starts_with(kEntryHead)) continue;
@@ -350,6 +360,11 @@ void apply_parsed_entry(const EntryTable& entries, const ParsedEntry& entry, Ind
   copy_short(record.author_handle, text, entry.written[2]);
   text += entry.written[2];
   copy_short(record.subject, text, entry.written[3]);
+}
+
+size_t table_bytes(const EntryTable& entries) {
+  return entries.entries.capacity() * sizeof(ParsedEntry) + entries.text.capacity() +
+         (entries.counts.capacity() + entries.pieces.capacity() + entries.heads.capacity()) * sizeof(uint32_t);
 }
 
 }  // namespace zev

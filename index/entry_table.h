@@ -65,11 +65,25 @@ struct EntryTable {
   std::vector<uint32_t> heads;       // the lines the loop between entries must look at, the worker's own
 };
 
+// Most entries and field bytes one table holds, so that a stretch of
+// nothing but short entries costs no more memory than a few realistic ones
+// (a realistic chunk of 512 KiB has about 600 entries); the entries after
+// them are left to the scan, which reads them as it reads entries across a
+// chunk's edge.
+inline constexpr size_t kMaxParsedEntries = 2048;
+inline constexpr size_t kMaxParsedText = size_t{96} << 10;
+// Most bytes an entry table's arrays hold, whatever the stretch holds.
+inline constexpr size_t kMaxEntryTableBytes = kMaxParsedEntries * sizeof(ParsedEntry) + kMaxParsedText +
+                                              (3 * kMaxTableLines + 2) * sizeof(uint32_t);
+
 // Fills entries for the stretch at data whose lines table describes.
 void build_entry_table(const char* data, const LineTable& lines, EntryTable& entries);
 
 // Writes what entry reads into record: number, lines, reply_to and the
 // bytes it writes of the text fields. offset, depth and seq are the scan's.
 void apply_parsed_entry(const EntryTable& entries, const ParsedEntry& entry, IndexRecord& record);
+
+// Bytes the table's arrays hold, never more than kMaxEntryTableBytes.
+size_t table_bytes(const EntryTable& entries);
 
 }  // namespace zev

@@ -155,5 +155,37 @@ TEST_F(EntryTableTest, HeaderPartsAndBodiesOfEveryShape) {
   }
 }
 
+TEST_F(EntryTableTest, TablesStayWithinTheirBudgetOnStretchesOfNothingButEntries) {
+  using testing::DenseShape;
+  for (DenseShape shape : {DenseShape::tiny_articles, DenseShape::long_headers, DenseShape::tiny_mails,
+                           DenseShape::in_one_body}) {
+    SCOPED_TRACE(static_cast<int>(shape));
+    const std::string log = testing::dense_log(shape, size_t{1} << 19);
+    ReadAhead r = read_ahead(log);
+    // Twice on the same arrays, as a slot's tables are built chunk after chunk.
+    build_entry_table(r.bytes.data(), r.lines, r.entries);
+    EXPECT_LE(table_bytes(r.lines), kMaxTableLines * sizeof(LineEntry));
+    EXPECT_LE(table_bytes(r.entries), kMaxEntryTableBytes);
+    // The budget binds on these stretches, and what is read ahead within it
+    // is still read.
+    EXPECT_GT(r.entries.entries.size(), 100u);
+    EXPECT_TRUE(r.lines.lines.size() == kMaxTableLines || r.entries.entries.size() == kMaxParsedEntries ||
+                r.entries.text.size() + 240 > kMaxParsedText);
+  }
+}
+
+TEST_F(EntryTableTest, EntriesReadAheadUpToTheBudgetAreTheScansOwn) {
+  // The last entries read ahead before the budget stops the worker.
+  const std::string log = testing::dense_log(testing::DenseShape::long_headers, size_t{1} << 19);
+  const ReadAhead r = read_ahead(log);
+  ASSERT_GT(r.entries.entries.size(), 3u);
+  testing::write_file("whole.log", log);
+  for (size_t k = r.entries.entries.size() - 3; k < r.entries.entries.size(); ++k) {
+    const ParsedEntry& entry = r.entries.entries[k];
+    const uint32_t begin = r.start(entry.line);
+    EXPECT_EQ(applied_record(r, entry), scanned_record(log.substr(begin, r.start(entry.resume_line) - begin)));
+  }
+}
+
 }  // namespace
 }  // namespace zev

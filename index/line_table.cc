@@ -74,6 +74,8 @@ class SpecialBytes {
 
 void build_line_table(const char* data, size_t n, bool starts_line, LineTable& table) {
   table.lines.clear();
+  // Room for the most lines at once: the array never grows by doubling.
+  table.lines.reserve(kMaxTableLines);
   size_t at = 0;
   if (!starts_line) {
     const void* lf = std::memchr(data, '\n', n);
@@ -117,5 +119,7 @@ void build_line_table(const char* data, size_t n, bool starts_line, LineTable& t
     at = entry.end;
   }
 }
+
+size_t table_bytes(const LineTable& table) { return table.lines.capacity() * sizeof(LineEntry); }
 
 }  // namespace zev

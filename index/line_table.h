@@ -32,14 +32,18 @@ struct LineTable {
   std::vector<LineEntry> lines;
 };
 
-// Most lines one table holds, so that its memory stays bounded; the lines
-// after them are read byte by byte.
-inline constexpr size_t kMaxTableLines = size_t{1} << 16;
+// Most lines one table holds, so that its memory stays bounded whatever
+// the stretch holds (a realistic chunk of 512 KiB has about 9,300); the
+// lines after them are read byte by byte.
+inline constexpr size_t kMaxTableLines = size_t{1} << 14;
 
 // Fills table for the n bytes at data (readable 16 bytes on): the lines
 // from the first line start on (offset 0 when the stretch begins one, else
 // just after its first LF) up to the last that ends inside the stretch, or
 // up to kMaxTableLines of them.
 void build_line_table(const char* data, size_t n, bool starts_line, LineTable& table);
+
+// Bytes the table's arrays hold, never more than kMaxTableLines lines'.
+size_t table_bytes(const LineTable& table);
 
 }  // namespace zev

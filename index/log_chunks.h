@@ -18,7 +18,9 @@
 namespace zev {
 
 struct ChunkPlan {
-  size_t chunk_bytes = size_t{1} << 20;
+  // Each chunk in flight holds its bytes and its tables: at 512 KiB the
+  // scan runs as fast as at 1 MiB in half the memory.
+  size_t chunk_bytes = size_t{1} << 19;
   unsigned workers = 0;  // 0: the scan reads the log itself, without tables
 };
 

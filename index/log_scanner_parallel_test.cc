@@ -138,6 +138,17 @@ TEST_F(ParallelScanTest, GeneratedLogsGiveTheSameIndexInChunks) {
   }
 }
 
+TEST_F(ParallelScanTest, LogsDenserThanTheTablesHoldGiveTheSameIndexInChunks) {
+  // Past the tables' budget a chunk's entries are the scan's to read: for
+  // every shape the budget binds at one of these chunk sizes at least.
+  using testing::DenseShape;
+  for (DenseShape shape : {DenseShape::tiny_articles, DenseShape::long_headers, DenseShape::tiny_mails,
+                           DenseShape::in_one_body}) {
+    SCOPED_TRACE(static_cast<int>(shape));
+    expect_same_index(testing::dense_log(shape, size_t{3} << 19), {size_t{1} << 16, size_t{1} << 19}, {3});
+  }
+}
+
 // Keeps what the scan reports of every entry's end.
 struct EndsHeard : EntryEndSink {
   std::vector<std::pair<uint32_t, uint64_t>> ends;
