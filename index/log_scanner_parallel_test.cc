@@ -226,5 +226,57 @@ TEST_F(ParallelScanTest, ALogWithoutEntriesEndsTheSameWay) {
   EXPECT_EQ(got.index, "");
 }
 
+
+// Shapes the awkward log leaves out, byte for byte as written (no line ends
+// added): NUL bytes, CR CR LF, a lone lead byte at a display line's end, a
+// header part that runs into the next entry, the three ending lines, a size
+// in bytes, a size line, both mail forms with a "=== " line after a mail
+// body, an entry's head after 255 bytes of a line.
+std::string hostile_log() {
+  const std::string g = kGyou;
+  std::string log = "menu\r\n";
+  log += "=== <1> c, I(H) d, 2" + g + "\r\n" + kSubject + "one\r\n---\r\n" + std::string(79, 'x') + kNote + "yy\r\n\r\n";
+  log += "=== <2> inbox, d t  a@b.jp " + kFrom + "\r\n" + kSubject + "m\r\n---\r\nbody\r\n" + std::string(80, 'z') + "\r\n";
+  log += "=== <3> c, I(H)x\r\n, 3" + g + "\r\n -> <1>\r\n---\r\na\rb\r\n" + std::string(5, '\0') + "\r\nc\r\n";
+  log += "=== <4> c, I(H) d, 5" + std::string(sjis::kBytes) + "\r\n... <more>\r\n";
+  log += "=== <5> c, I(H) d, 1" + g + "\r\n" + std::string(sjis::kDeletedByAuthor) + "\r\n";
+  log += "=== <6> c, I(H) d, 1" + g + "\r\n" + std::string(sjis::kModerator) + "x\r\n";
+  log += "=== <7> c, I(H) d, 2" + g + "\r\n" + kSubject + "no separator\r\n";
+  log += "=== <8> c, I(H) d, 1" + g + "\r\n---\r\n" + std::string(300, 'w') + "=== <9> c, I(H) d, 1" + g + "\r\n";
+  log += std::string(255, 'p') + "=== <10> inbox, d t  SID(S)  1" + g + "\r\n---\r\n" + std::string(81, 'q') + "\r\n";
+  log += "=== <11> inbox, d t  x " + kFrom + "\r\n---\r\n=== not an entry\r\nmore\r\n";
+  log += "=== <12> c, I(H) d, 4" + g + "\r\n---\r\n" + std::string(79, 'k') + "\x81\r\r\n\r\n\r\n\r\n";
+  return log;
+}
+
+TEST_F(ParallelScanTest, HostileBytesAndEndingsChangeNoRecordInChunks) {
+  const std::string log = hostile_log();
+  const std::string g = kGyou;
+  // The log ends inside a header line, or just after one, in several ways.
+  for (const std::string& tail :
+       {std::string(), std::string("=== <14> c, I(H)"), std::string("=== <15> c, I(H) "),
+        "=== <16> c, I(H) d, 3" + g, "=== <17> inbox, d t  a@b " + kFrom, "=== <18> c, I(H) d, 2" + g + "\r\n---\r\nx"}) {
+    SCOPED_TRACE("tail " + tail);
+    expect_same_index(log + tail, {5, 64, 67, 211}, {2});
+  }
+  // A 0x1A ends the log wherever it stands, in a chunk read ahead too (from
+  // inside the first entry on, so that there is a record to compare).
+  for (size_t at = 30; at < log.size(); at += 37) {
+    SCOPED_TRACE("0x1A at " + std::to_string(at));
+    expect_same_index(log.substr(0, at) + "\x1a" + log.substr(at), {5, 67}, {2});
+  }
+}
+
+TEST_F(ParallelScanTest, ALineLongerThanAChunkChangesNoRecord) {
+  // More than 1 MiB in one line, in a body and between entries: many chunks
+  // without a line end, and a body that ends inside the line.
+  const std::string g = kGyou;
+  const std::string huge(size_t{1} << 20 | 3, 'v');
+  std::string log = "=== <1> c, I(H) d, 2" + g + "\r\n---\r\n" + huge + "\r\nafter\r\n";
+  log += huge + "=== <2> c, I(H) d, 1" + g + "\r\n---\r\nb\r\n";
+  log += "=== <3> inbox, d t  a@b " + kFrom + "\r\n---\r\n" + huge + "\r\n=== <4> c, I(H) d, 0" + g + "\r\n---\r\n";
+  expect_same_index(log, {4093, 65536, size_t{1} << 19}, {3});
+}
+
 }  // namespace
 }  // namespace zev
