@@ -6,6 +6,7 @@
 #include "config/editor_command.h"
 #include "config/get_config.h"
 #include "platform/fatal_exit.h"
+#include "platform/run_files.h"
 #include "platform/sjis_texts.h"
 #include "reply/editor_charset.h"
 #include "ui/command_report.h"
@@ -52,8 +53,12 @@ void edit_padfile(const Settings& settings, Console& console, const std::functio
     }
     return;
   }
+  // A signal ends the editor too: the copy goes with the run. After a
+  // fatal error it stays, holding what was edited.
+  register_run_file(copy.path, RemoveAt::signal);
   edit_copy(pad_path, copy, settings, console, redraw_screen);
   std::remove(copy.path.c_str());
+  forget_run_file(copy.path);
 }
 
 }  // namespace zev

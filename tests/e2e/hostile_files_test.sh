@@ -197,12 +197,15 @@ new_case sigterm_editor
 printf 'editor=./ed.sh\npadfile=pad.txt\n' >"$run/zev.cfg"
 printf '#!/bin/sh\nsleep 60 &\necho $! > sleep.pid\necho $$ > ed.pid\nwait\n' >"$run/ed.sh"
 chmod +x "$run/ed.sh"
-E2E_CWD="$run" e2e_start editor 80 24 bash -c 'set -m; ./zev sample.log; exit $?'
+# The editor gets a UTF-8 copy of the PADFILE in TMPDIR: gone with ZEV too.
+mkdir -p "$run/tmp"
+E2E_CWD="$run" e2e_start editor 80 24 bash -c "set -m; TMPDIR='$run/tmp' ./zev sample.log; exit \$?"
 wait_list editor
 e2e_keys editor Enter
 sleep 0.3
 e2e_keys editor p
 e2e_wait_file "$run/ed.pid" || e2e_fail "$case_name: the editor did not start"
+check -n "$(ls -A "$run/tmp")" "$case_name: no copy of the PADFILE was made"
 # ZEV among the pane's processes, however many shells stand between.
 zev=$(e2e_pid editor)
 while [ -n "$zev" ] && [ "$(ps -o comm= -p "$zev")" != zev ]; do
@@ -219,6 +222,7 @@ for p in "$(cat "$run/ed.pid")" "$(cat "$run/sleep.pid")"; do
   fi
 done
 check ! -e "$run/zev_temp.idx" "$case_name: index left"
+check -z "$(ls -A "$run/tmp")" "$case_name: left in TMPDIR: $(ls -A "$run/tmp")"
 check "$(e2e_stty_after editor)" = "$(e2e_stty_before editor)" "$case_name: terminal mode not restored"
 
 e2e_finish
