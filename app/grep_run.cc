@@ -48,6 +48,17 @@ class MessageConsole : public Console {
   void use_alternate_screen(bool) override {}
 };
 
+// Hears whether reading the log failed during the scan: the scan takes such
+// an error for the end of the log, which for a search would be an answer
+// from part of the log given as the whole.
+struct ReadFailureHeard : ScanListener {
+  bool failed = false;
+  void scan_started(uint64_t) override {}
+  void scan_reached(uint64_t) override {}
+  void scan_finished() override {}
+  void scan_read_failed() override { failed = true; }
+};
+
 int fail(std::string_view message) {
   write_shell_message(ShellStream::err, "zev: " + std::string(message) + "\n");
   return kGrepError;
@@ -117,12 +128,14 @@ int search_index(const std::string& log_path, const CommandLine& command_line, c
   // Only with a text pass to take them: the queues hold a few blocks, and
   // the scan would wait for ever on a full one.
   ExtentQueue* ends = text_pass.joinable() ? &extents : nullptr;
-  ScanOutcome outcome = scan_log(log_path, settings.vsize, bounds, nullptr, default_chunk_plan(),
+  ReadFailureHeard read_failure;
+  ScanOutcome outcome = scan_log(log_path, settings.vsize, bounds, &read_failure, default_chunk_plan(),
                                  streaming ? &streamed : nullptr, ends);
   extents.close();
   streamed.close();
   if (text_pass.joinable()) text_pass.join();
 
+  if (read_failure.failed) return fail(search_failure_message(SearchOutcome::log_unreadable));
   if (outcome == ScanOutcome::no_entries) return kGrepNoMatch;
   std::string message = scan_failure_message(outcome);
   if (!message.empty()) return fail(message.substr(0, message.size() - 1));

@@ -239,6 +239,7 @@ ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bo
   if (listener) listener->scan_started(size);
   ProgressReport progress(listener);
   bool finished = scan_entries(scan, progress);
+  if (listener && scan.log.had_read_error()) listener->scan_read_failed();
   if (listener) listener->scan_finished();
   scan.chunks.stop();
   scan.log.close();

@@ -50,6 +50,10 @@ class ScanListener {
   virtual void scan_reached(uint64_t position) = 0;
   // The scan has left the log; called after every scan_started.
   virtual void scan_finished() = 0;
+  // A read of the log reported an error, and the scan ended there as at the
+  // end of the log (or stopped); called before scan_finished. The index
+  // holds the entries read before it.
+  virtual void scan_read_failed() {}
 };
 
 // Hears the records as they reach zev_temp.idx, in order, as their raw

@@ -65,6 +65,7 @@ struct RecordingListener : ScanListener {
   void scan_started(uint64_t log_size) override { calls += "started " + std::to_string(log_size) + "\n"; }
   void scan_reached(uint64_t position) override { reached.push_back(position); }
   void scan_finished() override { calls += "finished\n"; }
+  void scan_read_failed() override { calls += "read failed\n"; }
   std::string calls;
   std::vector<uint64_t> reached;
 };
@@ -345,6 +346,18 @@ TEST_F(LogScannerTest, FailedIndexWriteIsNoStoppedScan) {
   }
   EXPECT_EQ(outcome, ScanOutcome::index_not_written);
   EXPECT_EQ(bounds.last_index, 0u);
+}
+
+// A read error between entries ends the scan as the end of the log would,
+// and the listener hears that it was an error (a log of entries read to
+// its end, in LogWithoutEntries and elsewhere, hears no such call).
+TEST_F(LogScannerTest, ReadErrorTakenForTheEndIsHeard) {
+  // This process's own memory opens, but a read at position 0 fails.
+  for (const ChunkPlan& plan : {ChunkPlan{4096, 0}, ChunkPlan{4096, 2}}) {
+    listener = RecordingListener();
+    EXPECT_EQ(scan_log("/proc/self/mem", 23, bounds, &listener, plan), ScanOutcome::no_entries);
+    EXPECT_EQ(listener.calls, "started 0\nread failed\nfinished\n") << plan.workers << " workers";
+  }
 }
 
 TEST_F(LogScannerTest, PositionIsReportedOncePerStep) {

@@ -85,6 +85,7 @@ bool TextReader::open(const std::string& path) {
   begin_ = end_ = 0;
   buffer_origin_ = 0;
   failed_ = false;
+  read_error_seen_ = false;
   feed_ = nullptr;
   data_ = buffer_.get();
   return fd_ >= 0;
@@ -119,7 +120,7 @@ bool TextReader::fill() {
     }
     if (r == 0) return false;
     if (errno != EINTR) {
-      failed_ = true;
+      failed_ = read_error_seen_ = true;
       return false;
     }
   }
@@ -134,6 +135,7 @@ bool TextReader::fill_from_feed(uint64_t position) {
     buffer_origin_ = position;
     begin_ = end_ = 0;
     failed_ = status == ReadStatus::error;
+    read_error_seen_ = read_error_seen_ || failed_;
     return false;
   }
   data_ = window.data;

@@ -96,6 +96,9 @@ class TextReader {
   bool seek(uint64_t position);
   // Size of the file in bytes, as the system reports it.
   uint64_t size() const;
+  // Whether a read since open reported an error, even one a later seek put
+  // behind it: a reader that takes an error for the end can still tell.
+  bool had_read_error() const { return read_error_seen_; }
   // Which file is open; false when none is or the system refuses.
   bool identity(FileIdentity& id) const;
 
@@ -113,6 +116,7 @@ class TextReader {
   size_t end_ = 0;              // bytes valid in buffer_
   uint64_t buffer_origin_ = 0;  // file position of data_[0]; the descriptor stands at origin + end_
   bool failed_ = false;         // a read failed; cleared by seek
+  bool read_error_seen_ = false;  // some read since open failed; never cleared by seek
 };
 
 // Writes bytes to file, every line end (0x0A) as CR LF; false on error.

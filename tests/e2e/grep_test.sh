@@ -76,6 +76,18 @@ run_grep C.UTF-8 thread=off Kyoto "$root/missing.log"
 expect_status 2
 [ -s "$root/err" ] || fail "no message"
 
+# A log whose reading fails (this process's own memory opens, but a read
+# at its start fails) is an error, not a log without matches, whether the
+# pattern needs the entries' text or their fields alone.
+for pattern in Kyoto c:inbox; do
+  for cfg in thread=off thread=on; do
+    case_name="read-error $pattern $cfg"
+    run_grep C.UTF-8 "$cfg" "$pattern" /proc/self/mem
+    expect_status 2
+    [ -s "$root/err" ] || fail "no message"
+  done
+done
+
 case_name=missing-pattern
 run_grep C.UTF-8 thread=off
 expect_status 2
