@@ -1,7 +1,5 @@
 #include "index/log_scanner.h"
 
-#include <algorithm>
-
 #include "index/article_rows.h"
 #include "index/display_line_reader.h"
 #include "index/index_file.h"
@@ -75,31 +73,20 @@ bool write_working_record(Scan& scan, uint64_t text_end) {
   return true;
 }
 
-// Passes over a body of lines display lines. Short of a whole scan's need
-// it may stop early: once the log stands at `enough` or beyond.
-void skip_body(TextReader& log, int32_t lines, LogChunks* chunks, uint64_t enough) {
+// Passes over a body of lines display lines.
+void skip_body(TextReader& log, int32_t lines, LogChunks* chunks) {
   DisplayLineState body;
   if (chunks != nullptr) {
     chunks->skip_display_lines(log, body, lines);
     return;
   }
-  if (enough == UINT64_MAX) {
-    skip_display_lines(log, body, lines);
-    return;
-  }
-  constexpr int32_t kStep = 4;  // display lines between two looks at the position
-  while (body.count < lines && log.tell() < enough) {
-    const int32_t before = body.count;
-    skip_display_lines(log, body, std::min(lines, body.count + kStep));
-    if (body.count == before) return;  // the log has ended
-  }
+  skip_display_lines(log, body, lines);
 }
 
 // Reads the rest of the article whose header line is in line: its size
 // line, header part and body, as far as the scan reads them, into record.
 // chunks, when given, is what log reads through.
-ArticleEnd read_article_text(TextReader& log, LogLine& line, IndexRecord& record, LogChunks* chunks = nullptr,
-                             uint64_t enough = UINT64_MAX) {
+ArticleEnd read_article_text(TextReader& log, LogLine& line, IndexRecord& record, LogChunks* chunks = nullptr) {
   record.offset = static_cast<uint32_t>(line.position);
   bool size_line_follows = false;
   size_t size_from = read_header_fields(record, line.view(), size_line_follows);
@@ -120,7 +107,7 @@ ArticleEnd read_article_text(TextReader& log, LogLine& line, IndexRecord& record
       if (status == ReadStatus::end || apply_header_part_line(record, line)) break;
     }
     if (separator || line.is_exactly(kSeparator)) {
-      if (record.lines > 0) skip_body(log, record.lines, chunks, enough);
+      if (record.lines > 0) skip_body(log, record.lines, chunks);
       break;
     }
   }
@@ -162,7 +149,7 @@ Taken take_parsed_entries(Scan& scan, ProgressReport& progress) {
       const ParsedBody body = entry->body;
       scan.chunks.pass_parsed_entry(scan.log, *entry);
       if (body == ParsedBody::display_lines) {
-        skip_body(scan.log, scan.record.lines, &scan.chunks, UINT64_MAX);
+        skip_body(scan.log, scan.record.lines, &scan.chunks);
       } else {
         pass_mail_body(scan.record, scan.log, body == ParsedBody::mail_pieces ? MailForm::line_count : MailForm::other);
       }
@@ -205,7 +192,7 @@ bool scan_entries(Scan& scan, ProgressReport& progress) {
 
 }  // namespace
 
-uint64_t entry_text_end(TextReader& log, uint64_t offset, uint64_t enough) {
+uint64_t entry_text_end(TextReader& log, uint64_t offset) {
   LogLine line;
   if (!log.seek(offset) || read_log_line(log, line) != ReadStatus::ok) return offset;
   if (!line.starts_with(kEntryHead)) return offset;
@@ -213,7 +200,7 @@ uint64_t entry_text_end(TextReader& log, uint64_t offset, uint64_t enough) {
   if (is_mail_header(line.view())) {
     scratch.offset = static_cast<uint32_t>(offset);
     scan_mail_entry(scratch, log);
-  } else if (!is_article_header(line.view()) || read_article_text(log, line, scratch, nullptr, enough) != ArticleEnd::written) {
+  } else if (!is_article_header(line.view()) || read_article_text(log, line, scratch) != ArticleEnd::written) {
     return offset;
   }
   return log.tell();

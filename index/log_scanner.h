@@ -20,11 +20,8 @@ struct ListBounds {
 // reads it, and returns the raw log position just behind the entry's own
 // text: behind its body, or behind the line that ended it. offset itself
 // when no entry begins there. The text after it, up to the next entry, is
-// what the scan passes over between entries. With enough, the reading may
-// stop once it has reached that position inside the text, and that
-// position (or one a little further) comes back: the text reaches at least
-// there.
-uint64_t entry_text_end(TextReader& log, uint64_t offset, uint64_t enough = UINT64_MAX);
+// what the scan passes over between entries.
+uint64_t entry_text_end(TextReader& log, uint64_t offset);
 
 // How a scan ended.
 enum class ScanOutcome {
