@@ -16,6 +16,9 @@ constexpr size_t kBufferSize = size_t{1} << 16;
 // Appends, such as the scan's records, go out in large pieces: fewer system
 // calls. Allocated only by a file that writes.
 constexpr size_t kWriteBufferSize = size_t{1} << 20;
+// A write at least this large, with nothing waiting before it, goes out as
+// it is: copying it into the buffer first would save no system call.
+constexpr size_t kDirectWriteSize = kWriteBufferSize / 4;
 // A read that does not continue the cached bytes fetches only this much, so
 // reading records here and there does not cost a whole buffer each.
 constexpr size_t kRandomReadSize = 4096;
@@ -190,7 +193,7 @@ bool BinaryFile::write(const void* data, size_t n) {
   if (write_length_ > 0 && (position_ != write_origin_ + write_length_ || write_length_ + n > kWriteBufferSize)) {
     if (!flush()) return false;
   }
-  if (n >= kWriteBufferSize) {
+  if (n >= kWriteBufferSize || (write_length_ == 0 && n >= kDirectWriteSize)) {
     if (!system_write_at(position_, in, n)) {
       write_failed_ = true;
       return false;

@@ -123,10 +123,13 @@ TEST_F(BinaryFileTest, BufferedAccessMatchesPlainModel) {
   ASSERT_TRUE(f.open(path("r"), OpenMode::create_private));
   uint64_t pos = 0;
   const size_t sizes[] = {1, 254, 4095, 4097, 65535, 65536, 70000};
-  const size_t write_buffer_sizes[] = {(size_t{1} << 20) - 1, size_t{1} << 20, (size_t{1} << 20) + 1};
+  // Around the size that goes out unbuffered after nothing, and the buffer's
+  // own size; 4096 records is what the scan writes at a time.
+  const size_t write_buffer_sizes[] = {(size_t{1} << 18) - 1, size_t{1} << 18, 4096 * 254,
+                                       (size_t{1} << 20) - 1, size_t{1} << 20, (size_t{1} << 20) + 1};
   for (int step = 0; step < 3000; ++step) {
     size_t n = rng() % 3 == 0 ? 1 + rng() % 300 : sizes[rng() % 7];
-    if (rng() % 100 == 0) n = write_buffer_sizes[rng() % 3];
+    if (rng() % 100 == 0) n = write_buffer_sizes[rng() % 6];
     switch (rng() % 8) {
       case 0:
       case 1: {  // write
