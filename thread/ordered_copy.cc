@@ -15,8 +15,11 @@ namespace zev {
 
 namespace {
 
-// Past this many the copy waits on the file system, not on the workers.
-constexpr unsigned kMostWorkers = 8;
+// The reads (about five times the index) are most of a worker's time, and
+// they go on side by side; past this many the writes, one at a time under
+// the file's lock, hold the workers up. (With 8 the copy of a 1 GiB log's
+// index took 10-20 % longer.)
+constexpr unsigned kMostWorkers = 12;
 // Records lying this close are read with one read, the ones between too:
 // a system call costs about as much as copying 4 KiB. (A window's records
 // lie about five apart in the index, so the copy reads five times the

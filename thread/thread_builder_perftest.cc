@@ -5,7 +5,7 @@
 // With --order INDEX... it times only the order step (order_threads) on the
 // keys of each given index, e.g. ones the scan made of generated logs (the
 // peak RSS then holds the keys read beforehand).
-// With --phases INDEX [RUNS] it times the steps of threading a given index
+// With --phases INDEX [RUNS [COPY_WORKERS]] it times the steps of threading a given index
 // one by one instead (reading the keys, the order, the copy, removing the
 // copy), the index itself left as it is.
 #include <sys/resource.h>
@@ -211,7 +211,7 @@ void report_phase(const char* what, std::vector<double> seconds) {
 
 // The steps of thread_index_file on index_path, timed one by one; the
 // threaded copy goes to a scratch file beside it and is removed again.
-int time_phases(const std::string& index_path, int repeats) {
+int time_phases(const std::string& index_path, int repeats, const CopyPlan& plan) {
   std::vector<double> keys_s, order_s, copy_s, remove_s;
   uint64_t records = 0;
   for (int i = 0; i < repeats; ++i) {
@@ -227,9 +227,11 @@ int time_phases(const std::string& index_path, int repeats) {
     order_s.push_back(seconds_since(start));
     const std::string tree_path = index_path + ".phases-tree";
     BinaryFile tree;
-    if (!tree.open(tree_path, OpenMode::create)) return 2;
+    // Opened as the program opens its own (reading and writing, 0600).
+    std::remove(tree_path.c_str());
+    if (!tree.open(tree_path, OpenMode::create_private)) return 2;
     start = Clock::now();
-    if (!copy_in_order(index, tree, std::move(order), CopyPlan{}) || !tree.close()) return 2;
+    if (!copy_in_order(index, tree, std::move(order), plan) || !tree.close()) return 2;
     copy_s.push_back(seconds_since(start));
     index.close();
     start = Clock::now();
@@ -253,8 +255,11 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) zev::time_order(argv[i], repeats);
     return 0;
   }
-  if (argc > 2 && std::string(argv[1]) == "--phases")
-    return zev::time_phases(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 5);
+  if (argc > 2 && std::string(argv[1]) == "--phases") {
+    zev::CopyPlan plan;
+    if (argc > 4) plan.workers = static_cast<unsigned>(std::max(1, std::atoi(argv[4])));
+    return zev::time_phases(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 5, plan);
+  }
   const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   zev::time_million(repeats, zev::Threads::lasting, "threads that die down");
   zev::time_million(repeats, zev::Threads::unbounded, "threads that never end");
