@@ -6,6 +6,7 @@
 #include "index/log_charset.h"
 #include "index/log_conversion.h"
 #include "platform/binary_file.h"
+#include "platform/detached_removal.h"
 #include "platform/file_identity.h"
 #include "platform/run_files.h"
 #include "platform/sjis_texts.h"
@@ -37,8 +38,9 @@ void say_converted(Console& console, LogCharset charset, size_t replaced) {
   console.flush();
 }
 
+// The copy is as large as the log: its pages go back after the run.
 void discard_copy(const std::string& path) {
-  remove_name(path);
+  remove_name_detached(path);
   forget_run_file(path);
 }
 

@@ -1,5 +1,6 @@
 #include "index/index_file.h"
 
+#include "platform/detached_removal.h"
 #include "platform/directory_lock.h"
 #include "platform/run_files.h"
 
@@ -11,6 +12,8 @@ IndexCreation create_index_file(BinaryFile& index, const FileIdentity& log) {
   FileIdentity existing;
   if (identity_of_path(kIndexFileName, existing) && existing == log) return IndexCreation::same_as_log;
   if (!register_run_file(kIndexFileName, RemoveAt::signal)) return IndexCreation::failed;
+  // Started while the process is small: it takes the index at the end.
+  start_file_holder();
   // The name is this run's now: whatever stands under it is left over.
   remove_name(kIndexFileName);
   if (index.open(kIndexFileName, OpenMode::create_private)) return IndexCreation::created;
@@ -21,7 +24,9 @@ IndexCreation create_index_file(BinaryFile& index, const FileIdentity& log) {
 bool index_made_by_this_run() { return run_file_listed(kIndexFileName); }
 
 bool remove_index_file() {
-  const bool removed = remove_name(kIndexFileName);
+  // The index is the size of a third of the log: its pages go back after
+  // the run, not during it.
+  const bool removed = remove_name_detached(kIndexFileName);
   if (removed) forget_run_file(kIndexFileName);
   return removed;
 }

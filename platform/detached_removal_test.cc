@@ -1,0 +1,105 @@
+#include "platform/detached_removal.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/temp_dir_for_test.h"
+
+namespace zev {
+namespace {
+
+class DetachedRemovalTest : public testing::InTempDir {};
+
+// True while some process of ours but skipped has the file (device, inode)
+// open.
+bool held_open_anywhere(const struct stat& file, pid_t skipped = 0) {
+  DIR* procs = ::opendir("/proc");
+  if (procs == nullptr) return false;
+  bool held = false;
+  while (dirent* proc = ::readdir(procs)) {
+    const std::string name = proc->d_name;
+    if (name == std::to_string(skipped) || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string fds = std::string("/proc/") + proc->d_name + "/fd";
+    DIR* dir = ::opendir(fds.c_str());
+    if (dir == nullptr) continue;
+    while (dirent* fd = ::readdir(dir)) {
+      struct stat st;
+      if (::stat((fds + "/" + fd->d_name).c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
+        held = true;
+      }
+    }
+    ::closedir(dir);
+  }
+  ::closedir(procs);
+  return held;
+}
+
+// In a child process of its own (this test process starts no holder): a
+// large file's name goes at once and another process holds the file, one
+// that is nobody's child and keeps none of the program's other descriptors
+// (here a pipe, else its reader would wait for the holder too). Once the
+// program has ended the holder lets go of the file, whose bytes it left
+// alone.
+TEST_F(DetachedRemovalTest, LargeFileIsHeldElsewhereUntilTheProgramEnds) {
+  const std::string bytes(size_t{9} << 20, 'x');
+  testing::write_file("zev_temp.idx", bytes);
+  ASSERT_EQ(0, ::link("zev_temp.idx", "second"));  // keeps the file to look at
+  struct stat file;
+  ASSERT_EQ(0, ::stat("second", &file));
+
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    int output[2];
+    struct stat pipe_end;
+    if (::pipe(output) != 0 || ::fstat(output[1], &pipe_end) != 0) ::_exit(10);
+    if (!remove_name_detached("zev_temp.idx")) ::_exit(1);
+    if (std::filesystem::exists("zev_temp.idx")) ::_exit(2);
+    if (!held_open_anywhere(file, ::getpid())) ::_exit(3);
+    if (::waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD) ::_exit(4);
+    if (held_open_anywhere(pipe_end, ::getpid())) ::_exit(5);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(program, ::waitpid(program, &status, 0));
+  // 1, 2: the name; 3: nobody else holds the file; 4: a child is left to
+  // wait for; 5: the holder keeps the program's pipe.
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  bool held = true;
+  for (int i = 0; i < 500 && held; ++i) {
+    held = held_open_anywhere(file);
+    if (held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(held) << "the holder let go and ended";
+  EXPECT_EQ(testing::read_file("second"), bytes);
+}
+
+// Other names go as remove_name takes them: the name, never what it leads
+// to, and false when there was none.
+TEST_F(DetachedRemovalTest, OtherNamesAsRemoveNameTakesThem) {
+  testing::write_file("small", "abc");
+  testing::write_file("target", std::string(size_t{9} << 20, 'y'));
+  ASSERT_EQ(0, ::symlink("target", "link"));
+  ASSERT_EQ(0, ::mkfifo("fifo", 0600));  // opened for reading it would wait for a writer
+
+  for (const char* name : {"small", "link", "fifo"}) {
+    EXPECT_TRUE(remove_name_detached(name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(name))) << name;
+  }
+  EXPECT_TRUE(std::filesystem::exists("target"));
+  EXPECT_FALSE(remove_name_detached("missing"));
+}
+
+}  // namespace
+}  // namespace zev
