@@ -1,5 +1,7 @@
 #include "index/line_table.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -7,6 +9,10 @@
 #include "index/log_line.h"
 #include "platform/shift_jis.h"
 #include "platform/text_mode_bytes.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zev {
 
@@ -39,36 +45,79 @@ void count_display_lines(const char* text, size_t length, LineEntry& entry) {
   entry.last_length = static_cast<uint8_t>(rest);
 }
 
-// Finds the CR, LF and 0x1A bytes of a stretch in order, 64 bytes at a
-// time, keeping the mask of the current 64 between calls. Loads may reach
-// 63 bytes past the stretch's end, into its slack.
-class SpecialBytes {
- public:
-  SpecialBytes(const char* data, size_t n) : data_(data), n_(n) {}
-
-  // Position of the first special byte at or after from, or n.
-  size_t next(size_t from) {
-    if (from >= n_) return n_;
-    if (from < block_ || from >= block_ + 64) {
-      block_ = from;
-      mask_ = text_special_mask(data_ + block_);
-    }
-    uint64_t mask = mask_ & (~uint64_t{0} << (from - block_));
-    while (mask == 0) {
-      block_ += 64;
-      if (block_ >= n_) return n_;
-      mask_ = mask = text_special_mask(data_ + block_);
-    }
-    const size_t at = block_ + static_cast<size_t>(__builtin_ctzll(mask));
-    return at < n_ ? at : n_;
-  }
-
- private:
-  const char* data_;
-  size_t n_;
-  size_t block_ = SIZE_MAX - 64;
-  uint64_t mask_ = 0;
+// Where the LF, CR and 0x1A bytes are among 64 bytes, a bit per byte.
+struct ByteMasks {
+  uint64_t lf = 0;
+  uint64_t cr = 0;
+  uint64_t text_end = 0;
 };
+
+ByteMasks masks_of(const char* p) {
+  ByteMasks m;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i text_end = _mm_set1_epi8(kTextEnd);
+  for (int c = 0; c < 4; ++c) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * c));
+    const int shift = 16 * c;
+    m.lf |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))} << shift;
+    m.cr |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << shift;
+    m.text_end |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, text_end)))} << shift;
+  }
+#else
+  for (int i = 0; i < 64; ++i) {
+    const uint64_t bit = uint64_t{1} << i;
+    if (p[i] == '\n') m.lf |= bit;
+    if (p[i] == '\r') m.cr |= bit;
+    if (p[i] == kTextEnd) m.text_end |= bit;
+  }
+#endif
+  return m;
+}
+
+// First bytes of a short plain line after which nothing more needs a look:
+// it cannot begin an entry's head, the separator or a header part's row.
+// The line ends are among them, so that an empty line is one too.
+constexpr std::array<bool, 256> kQuietFirstBytes = [] {
+  std::array<bool, 256> quiet{};
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    quiet[static_cast<size_t>(b)] = c != kEntryHead[0] && !may_begin_header_part_row(c);
+  }
+  return quiet;
+}();
+static_assert(kQuietFirstBytes['\n'] && kQuietFirstBytes['\r']);
+
+// The entry of a plain line of `length` text bytes at text.
+inline LineEntry plain_line(const char* text, size_t length, uint32_t end, bool crlf) {
+  const uint8_t line_end = crlf ? kLineCrLf : 0;
+  // Most lines: one display line, and a first byte that settles the flags.
+  if (length < kDisplayLineBytes && kQuietFirstBytes[static_cast<unsigned char>(text[0])]) {
+    return LineEntry{end, 1, static_cast<uint8_t>(length + 1),
+                     static_cast<uint8_t>(kLineIdle | (length == 0 ? kLineEmpty : 0) | line_end)};
+  }
+  LineEntry entry;
+  entry.end = end;
+  entry.flags = line_end;
+  if (length >= kLongestCountedLine) {
+    entry.flags = kLineOdd | kLineLooked;
+    return entry;
+  }
+  if (length < kDisplayLineBytes) {
+    entry.display_lines = 1;
+    entry.last_length = static_cast<uint8_t>(length + 1);
+  } else {
+    count_display_lines(text, length, entry);
+  }
+  if (length == 0) entry.flags |= kLineEmpty;
+  // A line the loop reads in pieces may hold an entry's head in any of them.
+  const std::string_view line(text, length);
+  if (length + 1 > kLogLineBytes || line.starts_with(kEntryHead)) entry.flags |= kLineLooked;
+  if (line == kSeparator) entry.flags |= kLineSeparator;
+  if (length + 1 <= kLogLineBytes && does_nothing_in_header_part(line)) entry.flags |= kLineIdle;
+  return entry;
+}
 
 }  // namespace
 
@@ -82,42 +131,41 @@ void build_line_table(const char* data, size_t n, bool starts_line, LineTable& t
     at = lf == nullptr ? n : static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
   }
   table.first = static_cast<uint32_t>(at);
-  SpecialBytes specials(data, n);
-  while (at < n && table.lines.size() < kMaxTableLines) {
-    const size_t k = specials.next(at);
-    if (k >= n) break;  // the line ends beyond the stretch
-    LineEntry entry;
-    size_t length = k - at;
-    if (data[k] == '\n' || (data[k] == '\r' && k + 1 < n && data[k + 1] == '\n')) {
-      entry.end = static_cast<uint32_t>(k + (data[k] == '\n' ? 1 : 2));
-      if (data[k] == '\r') entry.flags = kLineCrLf;
-    } else {
-      const void* lf = std::memchr(data + k, '\n', n - k);
-      if (lf == nullptr) break;
-      entry.end = static_cast<uint32_t>(static_cast<const char*>(lf) - data) + 1;
-      entry.flags = kLineOdd | kLineLooked;
-    }
-    if ((entry.flags & kLineOdd) == 0) {
-      if (length >= kLongestCountedLine) {
-        entry.flags = kLineOdd | kLineLooked;
-      } else {
-        if (length < kDisplayLineBytes) {
-          entry.display_lines = 1;
-          entry.last_length = static_cast<uint8_t>(length + 1);
-        } else {
-          count_display_lines(data + at, length, entry);
-        }
-        if (length == 0) entry.flags |= kLineEmpty;
-        // A line the loop reads in pieces may hold an entry's head in any of them.
-        const std::string_view text(data + at, length);
-        if (length + 1 > kLogLineBytes || text.starts_with(kEntryHead)) entry.flags |= kLineLooked;
-        if (text == kSeparator) entry.flags |= kLineSeparator;
-        if (length + 1 <= kLogLineBytes && does_nothing_in_header_part(text)) entry.flags |= kLineIdle;
+  if (at >= n) return;
+  // The lines are found 64 bytes at a time by their LF bits. A line is odd
+  // when it holds a 0x1A or a CR that no LF follows; such bytes are rare,
+  // so only the place after the last one is kept: a line that begins there
+  // or later is plain.
+  uint64_t plain_from = 0;
+  table.lines.resize(kMaxTableLines);
+  LineEntry* out = table.lines.data();
+  size_t count = 0;
+  for (size_t base = at & ~size_t{63}; base < n && count < kMaxTableLines; base += 64) {
+    ByteMasks m = masks_of(data + base);
+    // Neither the slack after the stretch nor the bytes before its first line count.
+    uint64_t counted = n - base >= 64 ? ~uint64_t{0} : (uint64_t{1} << (n - base)) - 1;
+    if (base < at) counted &= ~uint64_t{0} << (at - base);
+    // A CR is odd unless an LF follows it, the next block's first byte included.
+    const uint64_t next_lf = base + 64 < n && data[base + 64] == '\n' ? uint64_t{1} << 63 : 0;
+    const uint64_t odd = counted & (m.text_end | (m.cr & ~((m.lf >> 1) | next_lf)));
+    for (uint64_t lfs = m.lf & counted; lfs != 0 && count < kMaxTableLines; lfs &= lfs - 1) {
+      const size_t k = base + static_cast<size_t>(__builtin_ctzll(lfs));
+      if (odd != 0) {
+        const uint64_t odd_before = odd & ((uint64_t{1} << (k - base)) - 1);
+        if (odd_before != 0) plain_from = base + 64 - static_cast<size_t>(__builtin_clzll(odd_before));
       }
+      const uint32_t end = static_cast<uint32_t>(k + 1);
+      if (at < plain_from) {
+        out[count++] = LineEntry{end, 0, 0, static_cast<uint8_t>(kLineOdd | kLineLooked)};
+      } else {
+        const bool crlf = k > at && data[k - 1] == '\r';
+        out[count++] = plain_line(data + at, k - at - (crlf ? 1 : 0), end, crlf);
+      }
+      at = k + 1;
     }
-    table.lines.push_back(entry);
-    at = entry.end;
+    if (odd != 0) plain_from = std::max<uint64_t>(plain_from, base + 64 - static_cast<size_t>(__builtin_clzll(odd)));
   }
+  table.lines.resize(count);
 }
 
 size_t table_bytes(const LineTable& table) { return table.lines.capacity() * sizeof(LineEntry); }

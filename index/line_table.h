@@ -37,7 +37,7 @@ struct LineTable {
 // lines after them are read byte by byte.
 inline constexpr size_t kMaxTableLines = size_t{1} << 14;
 
-// Fills table for the n bytes at data (readable 16 bytes on): the lines
+// Fills table for the n bytes at data (readable 64 bytes on): the lines
 // from the first line start on (offset 0 when the stretch begins one, else
 // just after its first LF) up to the last that ends inside the stretch, or
 // up to kMaxTableLines of them.

@@ -25,18 +25,20 @@ inline constexpr std::string_view kContinued = "... <";
 inline constexpr std::string_view kReplyArrow = " -> <";
 inline constexpr std::string_view kReplyDoubleArrow = " => <";
 
+// False when no row of an article's header part (the deleted lines,
+// "... <", a reply line, the subject, the separator) begins with c.
+constexpr bool may_begin_header_part_row(char c) {
+  return c == sjis::kDeletedByAuthor[0] || c == sjis::kModerator[0] || c == kContinued[0] || c == kReplyArrow[0] ||
+         c == kReplyDoubleArrow[0] || c == sjis::kSubjectLabel[0] || c == kSeparator[0];
+}
+
 // True when a line of an article's header part, text being all of it but
 // its line end, can do nothing there: none of the header part's rows
 // begins it (the deleted lines, "... <", a reply line, the subject) and it
 // is not the separator.
 inline bool does_nothing_in_header_part(std::string_view text) {
   // Most lines begin with a byte that begins none of those rows.
-  if (text.empty()) return true;
-  const char c = text[0];
-  if (c != sjis::kDeletedByAuthor[0] && c != sjis::kModerator[0] && c != kContinued[0] && c != kReplyArrow[0] &&
-      c != kReplyDoubleArrow[0] && c != sjis::kSubjectLabel[0] && c != kSeparator[0]) {
-    return true;
-  }
+  if (text.empty() || !may_begin_header_part_row(text[0])) return true;
   return !(text.starts_with(sjis::kDeletedByAuthor) || text.starts_with(sjis::kModerator) ||
            text.starts_with(kContinued) || text.starts_with(kReplyArrow) || text.starts_with(kReplyDoubleArrow) ||
            text.starts_with(sjis::kSubjectLabel) || text == kSeparator);
