@@ -11,6 +11,10 @@
 #include "index/mail_scanner.h"
 #include "platform/sjis_texts.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zev {
 
 namespace {
@@ -38,13 +42,19 @@ constexpr size_t kMostFieldBytes = kFieldWidths[0] + kFieldWidths[1] + kFieldWid
 
 // Bytes written from the start of a scratch field filled with kUnwritten.
 size_t written_length(const char* field, size_t width) {
-  constexpr uint64_t kUnwrittenWord = 0x0101010101010101;
-  size_t n = width;
-  for (; n >= 8; n -= 8) {
-    uint64_t word;
-    std::memcpy(&word, field + n - 8, 8);
-    if (word != kUnwrittenWord) break;
+#if defined(__SSE2__)
+  // 16 bytes at a time from the end; the last look overlaps the one before.
+  const __m128i unwritten = _mm_set1_epi8(kUnwritten);
+  for (size_t end = width; end >= 16;) {
+    const size_t from = end - 16;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + from));
+    const unsigned written = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, unwritten))) & 0xFFFF;
+    if (written != 0) return from + 32 - static_cast<size_t>(__builtin_clz(written));
+    if (from == 0) return 0;
+    end = from >= 16 ? from : 16;
   }
+#endif
+  size_t n = width;
   while (n > 0 && field[n - 1] == kUnwritten) --n;
   return n;
 }
@@ -90,50 +100,42 @@ uint32_t mail_pieces(size_t text, bool& tail_uncounted) {
   return static_cast<uint32_t>((total + kMailPieceBytes - 1) / kMailPieceBytes - (tail_uncounted ? 1 : 0));
 }
 
-// counts[i]: the display lines of the lines before i, each counted as a body
-// line that follows another (the first line of a body counts its own).
-void count_display_lines_before(const Lines& lines, std::vector<uint32_t>& counts) {
-  counts.resize(lines.size() + 1);
-  counts[0] = 0;
-  uint8_t previous = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const LineEntry& e = lines[i];
-    uint32_t c = e.display_lines;
-    if ((e.flags & kLineOdd) != 0) c = kOddLineCount;
-    else if ((e.flags & kLineEmpty) != 0 && previous == kDisplayLineBytes) c = 0;
-    counts[i + 1] = counts[i] + c;
-    previous = e.last_length;
-  }
+// A body line's display lines after a line whose last display line had
+// previous bytes; kOddLineCount for an odd line.
+uint32_t display_lines_after(const LineEntry& e, uint8_t previous) {
+  if ((e.flags & kLineOdd) != 0) return kOddLineCount;
+  return (e.flags & kLineEmpty) != 0 && previous == kDisplayLineBytes ? 0 : e.display_lines;
 }
 
-// counts[i]: the "行" form's pieces of the lines before i, as counts above.
-void count_mail_pieces_before(const Lines& lines, std::vector<uint32_t>& counts) {
-  counts.resize(lines.size() + 1);
-  counts[0] = 0;
-  bool previous_whole = false;  // the line before ended in a whole piece
-  for (size_t i = 0; i < lines.size(); ++i) {
-    uint32_t c = kOddLineCount;
-    if ((lines[i].flags & kLineOdd) == 0) {
-      const size_t text = lines.text(i).size();
-      bool tail_uncounted = false;
-      c = mail_pieces(text, tail_uncounted);
-      if (text == 0 && previous_whole) c = 0;
-      previous_whole = (text + 1) % kMailPieceBytes == 0;
-    }
-    counts[i + 1] = counts[i] + c;
-  }
-}
-
-// The line after a body of `want` that begins at line first, whose own
-// count is own, by counts as above, when the body ends with a line; 0 when
-// it ends inside one or past the table.
-size_t line_after_body(const std::vector<uint32_t>& counts, size_t first, uint32_t own, int32_t body) {
+// The line after a body of `body` display lines that begins at line first,
+// when the body ends with a line; 0 when it ends inside one or past the
+// table. The first line of a body counts its own display lines.
+size_t line_after_article_body(const Lines& lines, size_t first, int32_t body) {
   const uint32_t want = static_cast<uint32_t>(body);
-  if (own >= want) return own == want ? first + 1 : 0;
-  const uint32_t target = counts[first + 1] + (want - own);
-  auto reached = std::lower_bound(counts.begin() + static_cast<ptrdiff_t>(first) + 2, counts.end(), target);
-  if (reached == counts.end() || *reached != target) return 0;
-  return static_cast<size_t>(reached - counts.begin());
+  uint32_t count = lines[first].display_lines;
+  uint8_t previous = lines[first].last_length;
+  for (size_t j = first + 1;; ++j) {
+    if (count >= want) return count == want ? j : 0;
+    if (j >= lines.size()) return 0;
+    count += display_lines_after(lines[j], previous);
+    previous = lines[j].last_length;
+  }
+}
+
+// As line_after_article_body for the "行" form's pieces.
+size_t line_after_mail_body(const Lines& lines, size_t first, int32_t body) {
+  const uint32_t want = static_cast<uint32_t>(body);
+  bool tail_uncounted = false;
+  size_t text = lines.text(first).size();
+  uint32_t count = mail_pieces(text, tail_uncounted);
+  for (size_t j = first + 1;; ++j) {
+    if (count >= want) return count == want ? j : 0;
+    if (j >= lines.size() || (lines[j].flags & kLineOdd) != 0) return 0;
+    // The line end alone after a line that ended in a whole piece counts for nothing.
+    const bool previous_whole = (text + 1) % kMailPieceBytes == 0;
+    text = lines.text(j).size();
+    if (!(text == 0 && previous_whole)) count += mail_pieces(text, tail_uncounted);
+  }
 }
 
 // Bytes of line i's line end.
@@ -143,12 +145,11 @@ uint8_t line_end_bytes(const Lines& lines, size_t i) {
 
 // Sets where the scan goes on after a body of `body` display lines that
 // begins at line first, or that the scan must pass over it itself.
-void find_article_body_end(const Lines& lines, const std::vector<uint32_t>& counts, size_t first, int32_t body,
-                           ParsedEntry& entry) {
+void find_article_body_end(const Lines& lines, size_t first, int32_t body, ParsedEntry& entry) {
   entry.resume_line = static_cast<uint32_t>(first);
   entry.body_left = true;
   if (first >= lines.size() || (lines[first].flags & kLineOdd) != 0) return;
-  const size_t after = line_after_body(counts, first, lines[first].display_lines, body);
+  const size_t after = line_after_article_body(lines, first, body);
   if (after == 0) return;
   entry.body_left = false;
   entry.resume_line = static_cast<uint32_t>(after);
@@ -158,17 +159,15 @@ void find_article_body_end(const Lines& lines, const std::vector<uint32_t>& coun
 }
 
 // As find_article_body_end for the "行" form's pieces.
-void find_mail_body_end(const Lines& lines, const std::vector<uint32_t>& pieces, size_t first, int32_t body,
-                        ParsedEntry& entry) {
+void find_mail_body_end(const Lines& lines, size_t first, int32_t body, ParsedEntry& entry) {
   entry.resume_line = static_cast<uint32_t>(first);
   entry.body_left = true;
   if (first >= lines.size() || (lines[first].flags & kLineOdd) != 0) return;
-  bool tail_uncounted = false;
-  const uint32_t own = mail_pieces(lines.text(first).size(), tail_uncounted);
-  const size_t after = line_after_body(pieces, first, own, body);
+  const size_t after = line_after_mail_body(lines, first, body);
   if (after == 0) return;
   entry.body_left = false;
   entry.resume_line = static_cast<uint32_t>(after);
+  bool tail_uncounted = false;
   mail_pieces(lines.text(after - 1).size(), tail_uncounted);
   if (tail_uncounted) entry.text_end_back = line_end_bytes(lines, after - 1);
 }
@@ -177,27 +176,30 @@ void find_mail_body_end(const Lines& lines, const std::vector<uint32_t>& pieces,
 // the next line that begins with "=== ", where the scan goes on; or leaves
 // the body to the scan when a display line inside a line could begin so, or
 // the body runs past the table.
-void count_mail_body(const Lines& lines, const std::vector<uint32_t>& counts, size_t first, ParsedEntry& entry) {
+void count_mail_body(const Lines& lines, size_t first, ParsedEntry& entry) {
   constexpr std::string_view kNextEntry = "=== ";
   entry.resume_line = static_cast<uint32_t>(first);
   entry.body_left = true;
+  uint32_t count = 0;
+  uint8_t previous = 0;
   for (size_t j = first; j < lines.size(); ++j) {
     if ((lines[j].flags & kLineOdd) != 0) return;
     const std::string_view text = lines.text(j);
     if (text.starts_with(kNextEntry)) {
-      const uint32_t count = j == first ? 0 : lines[first].display_lines + counts[j] - counts[first + 1];
       entry.lines = static_cast<int16_t>(count);
       entry.body_left = false;
       entry.resume_line = static_cast<uint32_t>(j);
       return;
     }
     if (lines[j].display_lines > 1 && text.find(kNextEntry, 1) != std::string_view::npos) return;
+    count += j == first ? lines[j].display_lines : display_lines_after(lines[j], previous);
+    previous = lines[j].last_length;
   }
 }
 
 // Reads the article whose header line is line i into record as the scan
 // would; false when the stretch's lines do not settle it.
-bool parse_article(const Lines& lines, const std::vector<uint32_t>& counts, size_t i, IndexRecord& record,
+bool parse_article(const Lines& lines, size_t i, IndexRecord& record,
                    ParsedEntry& entry) {
   LogLine line;
   lines.load(i, line);
@@ -227,13 +229,13 @@ bool parse_article(const Lines& lines, const std::vector<uint32_t>& counts, size
     if (apply_header_part_line(record, line)) break;
   }
   entry.resume_line = static_cast<uint32_t>(j + 1);
-  if (separator && record.lines > 0) find_article_body_end(lines, counts, j + 1, record.lines, entry);
+  if (separator && record.lines > 0) find_article_body_end(lines, j + 1, record.lines, entry);
   entry.lines = record.lines;
   return true;
 }
 
 // As parse_article for the mail whose header line is line i.
-bool parse_mail(const Lines& lines, const EntryTable& table, size_t i, IndexRecord& record, ParsedEntry& entry) {
+bool parse_mail(const Lines& lines, size_t i, IndexRecord& record, ParsedEntry& entry) {
   LogLine line;
   lines.load(i, line);
   const MailForm form = mail_form(line);
@@ -257,10 +259,10 @@ bool parse_mail(const Lines& lines, const EntryTable& table, size_t i, IndexReco
   if (form == MailForm::line_count) {
     entry.body = ParsedBody::mail_pieces;
     entry.resume_line = static_cast<uint32_t>(j + 1);
-    if (record.lines > 0) find_mail_body_end(lines, table.pieces, j + 1, record.lines, entry);
+    if (record.lines > 0) find_mail_body_end(lines, j + 1, record.lines, entry);
   } else {
     entry.body = ParsedBody::mail_to_next;
-    count_mail_body(lines, table.counts, j + 1, entry);
+    count_mail_body(lines, j + 1, entry);
   }
   return true;
 }
@@ -276,41 +278,37 @@ void build_entry_table(const char* data, const LineTable& table, EntryTable& ent
   entries.entries.reserve(kMaxParsedEntries);
   entries.text.reserve(kMaxParsedText);
   entries.heads.reserve(kMaxTableLines);
-  entries.counts.reserve(kMaxTableLines + 1);
-  entries.pieces.reserve(kMaxTableLines + 1);
   const Lines lines(data, table);
   for (size_t i = 0; i < lines.size(); ++i) {
     if ((lines[i].flags & kLineLooked) != 0) entries.heads.push_back(static_cast<uint32_t>(i));
   }
-  bool counted = false;
-  bool pieces_counted = false;
-  for (const uint32_t i : entries.heads) {
+  const std::vector<uint32_t>& heads = entries.heads;
+  for (size_t h = 0; h < heads.size(); ++h) {
+    const uint32_t i = heads[h];
     if (entries.entries.size() == kMaxParsedEntries || entries.text.size() + kMostFieldBytes > kMaxParsedText) break;
     if ((lines[i].flags & kLineOdd) != 0 || !lines.read_whole(i)) continue;
     const std::string_view text = lines.text(i);
     if (!text.starts_with(kEntryHead)) continue;
     const bool mail = is_mail_header(text);
     if (!mail && !is_article_header(text)) continue;
-    if (!counted) {
-      count_display_lines_before(lines, entries.counts);
-      counted = true;
-    }
-    if (mail && !pieces_counted) {
-      count_mail_pieces_before(lines, entries.pieces);
-      pieces_counted = true;
-    }
     IndexRecord record;
     for (size_t f = 0; f < kParsedFields; ++f) std::memset(field_at(record, f), kUnwritten, kFieldWidths[f]);
     ParsedEntry entry;
     const bool parsed =
-        mail ? parse_mail(lines, entries, i, record, entry) : parse_article(lines, entries.counts, i, record, entry);
+        mail ? parse_mail(lines, i, record, entry) : parse_article(lines, i, record, entry);
     if (!parsed) continue;
     entry.line = i;
     entry.number = record.number;
     entry.reply_to = record.reply_to;
     entry.next_head = static_cast<uint32_t>(lines.size());
-    auto head = std::lower_bound(entries.heads.begin(), entries.heads.end(), entry.resume_line);
-    if (head != entries.heads.end()) entry.next_head = *head;
+    // The next head is most often the first one after this entry's own.
+    size_t next = h + 1;
+    if (next < heads.size() && heads[next] < entry.resume_line) {
+      next = static_cast<size_t>(
+          std::lower_bound(heads.begin() + static_cast<ptrdiff_t>(next), heads.end(), entry.resume_line) -
+          heads.begin());
+    }
+    if (next < heads.size()) entry.next_head = heads[next];
     entry.begin = lines.start(i);
     entry.text_end = lines.start(entry.resume_line) - entry.text_end_back;
     entry.next_begin = lines.start(entry.next_head);
@@ -364,7 +362,7 @@ void apply_parsed_entry(const EntryTable& entries, const ParsedEntry& entry, Ind
 
 size_t table_bytes(const EntryTable& entries) {
   return entries.entries.capacity() * sizeof(ParsedEntry) + entries.text.capacity() +
-         (entries.counts.capacity() + entries.pieces.capacity() + entries.heads.capacity()) * sizeof(uint32_t);
+         entries.heads.capacity() * sizeof(uint32_t);
 }
 
 }  // namespace zev
