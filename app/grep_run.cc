@@ -19,6 +19,7 @@
 #include "platform/fatal_signals.h"
 #include "platform/shell_message.h"
 #include "platform/sjis_texts.h"
+#include "platform/thread_start.h"
 #include "thread/thread_builder.h"
 #include "ui/list_browser.h"
 #include "ui/list_search.h"
@@ -112,7 +113,7 @@ int search_index(const std::string& log_path, const CommandLine& command_line, c
   SearchOutcome searched = SearchOutcome::done;
   std::thread text_pass;
   if (!finders.empty()) {
-    text_pass = std::thread([&] {
+    text_pass = start_thread([&] {
       BlockSearched take;
       if (streaming) take = [&](uint32_t first, std::span<const EntryExtent> block) {
         return streamed.take(text_matched, first, block);

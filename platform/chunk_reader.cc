@@ -1,5 +1,7 @@
 #include "platform/chunk_reader.h"
 
+#include "platform/thread_start.h"
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -8,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+
+#include "platform/thread_start.h"
 
 namespace zev {
 
@@ -70,7 +74,7 @@ bool ChunkReader::start(const TextReader& file, const Plan& plan, Work work) {
   // Fewer workers than planned (the system may refuse threads) still read
   // every chunk; none at all reads the file directly.
   try {
-    for (unsigned i = 0; i < std::min<uint64_t>(workers, chunk_count_); ++i) workers_.emplace_back([this] { run_worker(); });
+    for (unsigned i = 0; i < std::min<uint64_t>(workers, chunk_count_); ++i) workers_.push_back(start_thread([this] { run_worker(); }));
   } catch (const std::system_error&) {
   }
   return chunk_count_ == 0 || !workers_.empty();

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/chunk_reader.h"
+#include "platform/thread_start.h"
 
 namespace zev {
 
@@ -53,7 +54,7 @@ bool WriteBehind::hand_over() {
   if (!behind_) return write_now();
   if (!thread_.joinable()) {
     try {
-      thread_ = std::thread([this] { run(); });
+      thread_ = start_thread([this] { run(); });
     } catch (const std::system_error&) {
       behind_ = false;  // the system refuses a thread: the caller writes
       return write_now();

@@ -10,6 +10,7 @@
 #include "index/index_record.h"
 #include "index/record_layout.h"
 #include "platform/chunk_reader.h"
+#include "platform/thread_start.h"
 
 namespace zev {
 
@@ -107,7 +108,7 @@ bool copy_in_order(BinaryFile& index, BinaryFile& tree, ThreadOrder order, const
   std::vector<std::thread> threads;
   // The calling thread works too, so a refused thread only makes it slower.
   try {
-    for (unsigned i = 1; i < workers; ++i) threads.emplace_back([&c] { run_worker(c, nullptr); });
+    for (unsigned i = 1; i < workers; ++i) threads.push_back(start_thread([&c] { run_worker(c, nullptr); }));
   } catch (const std::system_error&) {
   }
   run_worker(c, copied);

@@ -13,6 +13,7 @@
 #include "platform/run_files.h"
 #include "platform/temp_file.h"
 #include "platform/sjis_texts.h"
+#include "platform/thread_start.h"
 #include "thread/thread_keys.h"
 #include "thread/thread_order.h"
 
@@ -72,7 +73,7 @@ bool write_tree(BinaryFile& index, std::string& tree_path, const CopyPlan& plan,
 // index, and nothing needs to wait for that.
 void close_in_background(std::unique_ptr<BinaryFile> index) {
   try {
-    std::thread([file = std::move(index)] { file->close(); }).detach();
+    start_thread([file = std::move(index)] { file->close(); }).detach();
   } catch (const std::system_error&) {
     // A refused thread: the handle closes here as the lambda goes.
   }
