@@ -229,9 +229,9 @@ uint64_t BinaryFile::size() {
   return std::max(static_cast<uint64_t>(st.st_size), write_length_ > 0 ? write_origin_ + write_length_ : 0);
 }
 
-bool BinaryFile::reserve(uint64_t length) {
-  if (fd_ < 0 || length > kMaxPosition) return false;
-  return ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) == 0;
+bool BinaryFile::reserve(uint64_t length, uint64_t from) {
+  if (fd_ < 0 || length > kMaxPosition || from >= length) return false;
+  return ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(length - from)) == 0;
 }
 
 bool BinaryFile::truncate(uint64_t length) {

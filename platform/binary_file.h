@@ -70,11 +70,12 @@ class BinaryFile {
   uint64_t size();
   // Cuts or extends the file to length bytes; the position is kept.
   bool truncate(uint64_t length);
-  // Sets aside disk space for the first length bytes, size and contents
+  // Sets aside disk space for the bytes [from, length), size and contents
   // unchanged, so that writes there need not find it block by block (on
   // file systems that delay allocation). False when the system cannot:
-  // writes then work as before.
-  bool reserve(uint64_t length);
+  // writes then work as before. Space past the end stays taken until a
+  // truncate() or the file's removal.
+  bool reserve(uint64_t length, uint64_t from = 0);
   // Which file is open; false when none is or the system refuses.
   bool identity(FileIdentity& id) const;
 

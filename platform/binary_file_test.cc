@@ -239,6 +239,18 @@ TEST_F(BinaryFileTest, ReservedSpaceKeepsSizeAndContents) {
   ASSERT_EQ(::stat(path("r").c_str(), &st), 0);
   EXPECT_GE(st.st_blocks * 512, 1 << 20) << "the space is taken beyond the end";
 
+  // A range further on, and all of it given back by a cut to the size.
+  ASSERT_TRUE(f.open(path("r"), OpenMode::read_write));
+  ASSERT_TRUE(f.reserve(3 << 20, 2 << 20));
+  ASSERT_EQ(::stat(path("r").c_str(), &st), 0);
+  EXPECT_GE(st.st_blocks * 512, 2 << 20);
+  ASSERT_TRUE(f.truncate(f.size()));
+  ASSERT_TRUE(f.close());
+  ASSERT_EQ(::stat(path("r").c_str(), &st), 0);
+  EXPECT_LT(st.st_blocks * 512, 1 << 20);
+  EXPECT_EQ(slurp(path("r")), expected);
+  EXPECT_FALSE(f.reserve(4096)) << "closed";
+
   BinaryFile closed;
   EXPECT_FALSE(closed.reserve(4096));
 }

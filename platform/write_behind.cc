@@ -87,7 +87,7 @@ void WriteBehind::run() {
     writing_ = true;
     const bool skip = failed_;  // after a failed write nothing more is written
     lock.unlock();
-    const bool ok = skip || (file_.write(next.bytes.get(), next.n) && file_.flush());
+    const bool ok = skip || write_out(next.bytes.get(), next.n);
     if (ok && !skip && written_) written_(next.bytes.get(), next.n);
     lock.lock();
     if (!ok) failed_ = true;
@@ -97,11 +97,29 @@ void WriteBehind::run() {
   }
 }
 
+// Disk space taken ahead of the writes at a time. Found block by block as
+// each write came (delayed allocation), it cost a quarter of the writing
+// thread's time; more than this would be held to no use on a disk that
+// fills up.
+constexpr uint64_t kReserveStep = uint64_t{64} << 20;
+
+// Hands n bytes to the file, its space taken ahead first where the system
+// can; where it cannot, the write finds it as before.
+bool WriteBehind::write_out(const char* data, size_t n) {
+  const uint64_t end = file_.tell() + n;
+  if (end > reserved_) {
+    const uint64_t from = std::max(reserved_, file_.tell());
+    reserved_ = end + kReserveStep;
+    file_.reserve(reserved_, from);
+  }
+  return file_.write(data, n) && file_.flush();
+}
+
 // Writes the filled buffer on the caller's thread.
 bool WriteBehind::write_now() {
   const size_t n = filled_;
   filled_ = 0;
-  const bool ok = file_.write(filling_.get(), n) && file_.flush();
+  const bool ok = write_out(filling_.get(), n);
   if (ok && written_) written_(filling_.get(), n);
   if (!ok) failed_ = true;
   return ok;
@@ -113,7 +131,11 @@ bool WriteBehind::finish() {
     changed_.wait(lock, [&] { return waiting_.empty() && !writing_; });
     if (failed_) return false;
   }
-  return filled_ == 0 || write_now();
+  const bool ok = filled_ == 0 || write_now();
+  // A cut to the file's own size frees what lies past it.
+  if (ok && reserved_ > 0) file_.truncate(file_.size());
+  reserved_ = 0;
+  return ok;
 }
 
 }  // namespace zev

@@ -37,11 +37,13 @@ class WriteBehind {
   // the caller fills in place before its next call; nullptr once any earlier
   // write has failed. Saves a copy when the bytes are made one by one.
   char* append_in_place(size_t n);
-  // Waits until everything taken is handed to file; false when a write failed.
+  // Waits until everything taken is handed to file, and gives back the
+  // disk space taken ahead of it; false when a write failed.
   bool finish();
 
  private:
   bool hand_over();
+  bool write_out(const char* data, size_t n);
   bool write_now();
   void run();
 
@@ -63,6 +65,7 @@ class WriteBehind {
   bool writing_ = false;                       // the thread is writing one it took
   std::atomic<bool> failed_{false};  // read without the lock by every write
   bool stopping_ = false;
+  uint64_t reserved_ = 0;  // the file's space is taken up to here; by the writing thread
   bool behind_;         // a thread of its own writes
   std::thread thread_;  // started with the first full buffer
 };

@@ -1,6 +1,7 @@
 #include "platform/write_behind.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -67,6 +68,26 @@ TEST(WriteBehindTest, AFailedWriteIsReportedAndLaterWritesRefused) {
   EXPECT_FALSE(out.write("x", 1));
   EXPECT_EQ(out.append_in_place(1), nullptr);
   EXPECT_FALSE(out.finish());
+}
+
+// Space is taken ahead of the writes, and what the file does not fill is
+// given back at the end.
+TEST(WriteBehindTest, SpaceTakenAheadIsGivenBackAtTheEnd) {
+  testing::TempDir dir;
+  const std::string path = dir.file("out");
+  BinaryFile file;
+  ASSERT_TRUE(file.open(path, OpenMode::create));
+  const std::string bytes = pattern(3 << 20);
+  WriteBehind out(file, 1 << 20);
+  for (size_t at = 0; at < bytes.size(); at += 100000) {
+    ASSERT_TRUE(out.write(bytes.data() + at, std::min<size_t>(100000, bytes.size() - at)));
+  }
+  ASSERT_TRUE(out.finish());
+  ASSERT_TRUE(file.close());
+  EXPECT_TRUE(testing::read_file(path) == bytes);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_LT(st.st_blocks * 512, (4 << 20)) << "no space left taken past the end";
 }
 
 TEST(WriteBehindTest, FinishWithNothingWrittenLeavesTheFileEmpty) {
