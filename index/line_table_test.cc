@@ -56,6 +56,10 @@ std::vector<std::string> awkward_lines() {
                                     std::string(79, 'x'), std::string(80, 'x'), std::string(81, 'x'),
                                     std::string(159, 'x'), std::string(160, 'x'), std::string(254, 'y'),
                                     std::string(255, 'y'), "=== <" + std::string(300, 'z')};
+  // Runs of lead-range bytes of many lengths that end at the first cut.
+  for (const size_t run : {15, 16, 17, 31, 32, 33, 64, 79, 80}) {
+    lines.push_back(std::string(80 - run, 'a') + std::string(run, '\x82') + std::string(50, 'b'));
+  }
   std::mt19937 random(4);
   const unsigned char kinds[] = {'a', 0x82, 0xA0, 0x9F, 0xE0, 0x40};
   for (int i = 0; i < 300; ++i) {
