@@ -1,10 +1,11 @@
-// Times what each chunk worker does to a chunk, on one thread, over a whole
+// Times what each chunk worker does to a chunk, on one thread (its CPU time), over a whole
 // log read in chunks: the line table, then the entry table. Prints min /
 // median / max of a few runs in ns per byte, and a checksum of every
 // table's contents, so that two builds can be compared for both.
 // Usage: chunk_tables_perftest LOG [RUNS [CHUNK_KIB]]; with ZEV_HOT set, the
 // line table is built a second time on each chunk and timed apart.
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +22,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// This thread's CPU time: on a shared machine the wall clock also counts
+// the time the thread waited for a CPU.
+struct Clock {
+  using time_point = std::chrono::nanoseconds;
+  static time_point now() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+  }
+};
 
 // FNV-1a over the bytes given, carried from call to call.
 uint64_t mix(uint64_t hash, const void* data, size_t n) {
