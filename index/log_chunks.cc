@@ -7,9 +7,10 @@ namespace zev {
 
 namespace {
 
-// Past this many workers the scan's own thread is what limits it: with the
-// entries read ahead, 8 workers keep it fed on a 1 GiB log as well as 10 or 14.
-constexpr unsigned kMostWorkers = 8;
+// Past this many workers the scan's own thread is what limits it: on a
+// 1 GiB log 12 workers scan it in about three quarters of the time of 8,
+// and 14 no faster than 12.
+constexpr unsigned kMostWorkers = 12;
 // Lines looked at one by one from the last line found before a search
 // halves the table instead.
 constexpr size_t kNearLines = 8;
