@@ -346,18 +346,20 @@ inline void copy_short(char* to, const char* from, size_t n) {
 
 }  // namespace
 
-void apply_parsed_entry(const EntryTable& entries, const ParsedEntry& entry, IndexRecord& record) {
-  record.number = entry.number;
-  record.lines = entry.lines;
-  record.reply_to = entry.reply_to;
+void apply_parsed_entry(const EntryTable& entries, const ParsedEntry& entry, unsigned char record[kRecordSize]) {
+  using namespace record_layout;
+  write_u16(record + kNumber, static_cast<uint16_t>(entry.number));
+  write_u16(record + kLines, static_cast<uint16_t>(entry.lines));
+  write_u16(record + kReplyTo, static_cast<uint16_t>(entry.reply_to));
   const char* text = entries.text.data() + entry.text;
-  copy_short(record.conference, text, entry.written[0]);
+  char* bytes = reinterpret_cast<char*>(record);
+  copy_short(bytes + kConference, text, entry.written[0]);
   text += entry.written[0];
-  copy_short(record.author_id, text, entry.written[1]);
+  copy_short(bytes + kAuthorId, text, entry.written[1]);
   text += entry.written[1];
-  copy_short(record.author_handle, text, entry.written[2]);
+  copy_short(bytes + kAuthorHandle, text, entry.written[2]);
   text += entry.written[2];
-  copy_short(record.subject, text, entry.written[3]);
+  copy_short(bytes + kSubject, text, entry.written[3]);
 }
 
 size_t table_bytes(const EntryTable& entries) {

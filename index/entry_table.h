@@ -77,9 +77,12 @@ inline constexpr size_t kMaxEntryTableBytes = kMaxParsedEntries * sizeof(ParsedE
 // Fills entries for the stretch at data whose lines table describes.
 void build_entry_table(const char* data, const LineTable& lines, EntryTable& entries);
 
-// Writes what entry reads into record: number, lines, reply_to and the
-// bytes it writes of the text fields. offset, depth and seq are the scan's.
-void apply_parsed_entry(const EntryTable& entries, const ParsedEntry& entry, IndexRecord& record);
+// Writes what entry reads into a record's 254 bytes (as encode_record lays
+// them out): number, lines, reply_to and the bytes it writes of the text
+// fields. offset, depth and seq are the scan's. The scan keeps its working
+// record encoded while it takes entries read ahead, so that each record is
+// one copy of those bytes.
+void apply_parsed_entry(const EntryTable& entries, const ParsedEntry& entry, unsigned char record[kRecordSize]);
 
 // Bytes the table's arrays hold, never more than kMaxEntryTableBytes.
 size_t table_bytes(const EntryTable& entries);

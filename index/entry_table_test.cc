@@ -51,9 +51,9 @@ class EntryTableTest : public testing::InTempDir {
   static std::string applied_record(const ReadAhead& r, const ParsedEntry& entry) {
     IndexRecord record;
     record.depth = -1;
-    apply_parsed_entry(r.entries, entry, record);
     unsigned char bytes[kRecordSize];
     encode_record(record, bytes);
+    apply_parsed_entry(r.entries, entry, bytes);
     return std::string(reinterpret_cast<const char*>(bytes), kRecordSize);
   }
 

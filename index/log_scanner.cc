@@ -1,5 +1,7 @@
 #include "index/log_scanner.h"
 
+#include <cstring>
+
 #include "index/article_rows.h"
 #include "index/display_line_reader.h"
 #include "index/index_file.h"
@@ -73,6 +75,25 @@ bool write_working_record(Scan& scan, uint64_t text_end) {
   return true;
 }
 
+// As write_working_record for a record given as its bytes (encode_record's
+// layout), whose seq the count gives.
+bool write_record_bytes(Scan& scan, const unsigned char* record, uint32_t offset, uint64_t text_end) {
+  if (scan.ends) scan.ends->entry_ended(offset, text_end);
+  char* bytes = scan.index_out.append_in_place(kRecordSize);
+  if (bytes == nullptr) return false;
+  // The buffer's lines are new to this core: ask for them a few records on,
+  // for writing, so that the copy does not wait for each.
+  __builtin_prefetch(bytes + 6 * kRecordSize, 1);
+  __builtin_prefetch(bytes + 6 * kRecordSize + 64, 1);
+  __builtin_prefetch(bytes + 6 * kRecordSize + 128, 1);
+  __builtin_prefetch(bytes + 6 * kRecordSize + 192, 1);
+  std::memcpy(bytes, record, kRecordSize);
+  record_layout::write_u16(reinterpret_cast<unsigned char*>(bytes) + record_layout::kSeq,
+                           static_cast<uint16_t>(scan.count & 0xFFFF));
+  ++scan.count;
+  return true;
+}
+
 // Passes over a body of lines display lines.
 void skip_body(TextReader& log, int32_t lines, LogChunks* chunks) {
   DisplayLineState body;
@@ -136,16 +157,24 @@ Taken take_parsed_entries(Scan& scan, ProgressReport& progress) {
   const EntryTable* text = nullptr;
   const ParsedEntry* entry = scan.chunks.parsed_entry(scan.log, text);
   if (entry == nullptr) return Taken::none;
+  // The working record as its bytes while entries come one after the
+  // other: each record is then a copy of them, with what the entry writes
+  // patched in. The rests of earlier entries' fields stay as they are.
+  scan.record.depth = -1;
+  unsigned char working[kRecordSize];
+  encode_record(scan.record, working);
+  Taken taken = Taken::written;
   do {
     const uint64_t position = scan.log.tell();
     progress.update(position);
-    scan.record.depth = -1;
-    apply_parsed_entry(*text, *entry, scan.record);
-    scan.record.offset = static_cast<uint32_t>(position);
+    apply_parsed_entry(*text, *entry, working);
+    const uint32_t offset = static_cast<uint32_t>(position);
+    record_layout::write_u32(working + record_layout::kOffset, offset);
     const ParsedEntry* next = nullptr;
-    uint64_t text_end = 0;
     if (entry->body_left) {
-      // The table does not show where the body ends: read on as without it.
+      // The table does not show where the body ends: read on as without it,
+      // on the record itself (the mail's count may change its lines).
+      decode_record(working, scan.record);
       const ParsedBody body = entry->body;
       scan.chunks.pass_parsed_entry(scan.log, *entry);
       if (body == ParsedBody::display_lines) {
@@ -153,15 +182,24 @@ Taken take_parsed_entries(Scan& scan, ProgressReport& progress) {
       } else {
         pass_mail_body(scan.record, scan.log, body == ParsedBody::mail_pieces ? MailForm::line_count : MailForm::other);
       }
-      text_end = scan.log.tell();
+      encode_record(scan.record, working);
+      if (!write_record_bytes(scan, working, offset, scan.log.tell())) {
+        taken = Taken::failed;
+        break;
+      }
     } else {
+      uint64_t text_end = 0;
       next = scan.chunks.next_parsed_entry(scan.log, *entry, progress.next_report(), text_end);
+      if (!write_record_bytes(scan, working, offset, text_end)) {
+        taken = Taken::failed;
+        break;
+      }
     }
-    if (!write_working_record(scan, text_end)) return Taken::failed;
-    scan.record.reply_to = 0;
     entry = next;
   } while (entry != nullptr);
-  return Taken::written;
+  decode_record(working, scan.record);
+  scan.record.reply_to = 0;
+  return taken;
 }
 
 // The main loop: every line between entries, until the log ends.
