@@ -33,6 +33,9 @@ bool EntryExtentFile::create() {
     failed_ = true;
     return false;
   }
+  // The scan's thread reports every entry: a block at a time goes to the
+  // file, not 8 bytes.
+  pending_.reserve(kExtentsPerBlock);
   created_ = true;
   return true;
 }
@@ -46,14 +49,23 @@ void EntryExtentFile::entry_ended(uint32_t offset, uint64_t text_end) {
     failed_ = true;
     return;
   }
-  const EntryExtent extent{offset, static_cast<uint32_t>(text_end - 1)};
-  if (!file_.write(&extent, sizeof extent)) failed_ = true;
+  pending_.push_back(EntryExtent{offset, static_cast<uint32_t>(text_end - 1)});
+  if (pending_.size() == kExtentsPerBlock) write_pending();
   last_offset_ = offset;
   positions_.add(offset);
 }
 
+void EntryExtentFile::write_pending() {
+  if (pending_.empty()) return;
+  if (!file_.write(pending_.data(), pending_.size() * sizeof(EntryExtent))) failed_ = true;
+  pending_.clear();
+}
+
 bool EntryExtentFile::finish() {
-  if (created_ && !finished_ && !file_.flush()) failed_ = true;
+  if (created_ && !finished_) {
+    write_pending();
+    if (!file_.flush()) failed_ = true;
+  }
   finished_ = true;
   return !failed_;
 }

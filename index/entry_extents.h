@@ -101,7 +101,10 @@ class EntryExtentFile : public EntryEndSink {
   };
 
  private:
+  void write_pending();
+
   BinaryFile file_;
+  std::vector<EntryExtent> pending_;  // reported, not yet handed to file_
   EntryPositions positions_;
   uint32_t last_offset_ = 0;
   bool created_ = false;
