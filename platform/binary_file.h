@@ -90,6 +90,9 @@ class BinaryFile {
   bool reserve(uint64_t length, uint64_t from = 0);
   // Which file is open; false when none is or the system refuses.
   bool identity(FileIdentity& id) const;
+  // The open descriptor, -1 for none: for handing the file to another
+  // process, not for reading or writing past the buffers.
+  int descriptor() const { return fd_; }
 
  private:
   // Appends, such as the scan's records, go out in large pieces: fewer

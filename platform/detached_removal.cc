@@ -134,6 +134,13 @@ void start_file_holder() {
   ::close(ready[0]);
 }
 
+bool hand_last_close_to_holder(int fd) {
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kDetachFromBytes) return false;
+  start_file_holder();
+  return hand_to_holder(fd);
+}
+
 bool remove_name_detached(const std::string& path) {
   struct stat named;
   // Only a regular file is opened: a name may stand for a device or a pipe.

@@ -21,4 +21,9 @@ void start_file_holder();
 // whatever happens to either process; the holder ends when this one does.
 bool remove_name_detached(const std::string& path);
 
+// For a file that has no name left: when fd is a regular file of some size,
+// the holder (started now if it was not) takes a reference, so that closing
+// fd here is not the file's last close. False when it takes none.
+bool hand_last_close_to_holder(int fd);
+
 }  // namespace zev

@@ -1,6 +1,7 @@
 #include "platform/detached_removal.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,12 +69,21 @@ TEST_F(DetachedRemovalTest, LargeFileIsHeldElsewhereUntilTheProgramEnds) {
     if (!held_open_anywhere(file, ::getpid())) ::_exit(3);
     if (::waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD) ::_exit(4);
     if (held_open_anywhere(pipe_end, ::getpid())) ::_exit(5);
+    // An open file is taken as such when it is large and regular.
+    testing::write_file("small", "abc");
+    const int large = ::open("second", O_RDONLY);
+    const int small = ::open("small", O_RDONLY);
+    if (!hand_last_close_to_holder(large) || hand_last_close_to_holder(small) ||
+        hand_last_close_to_holder(output[0]) || hand_last_close_to_holder(-1)) {
+      ::_exit(6);
+    }
     ::_exit(0);
   }
   int status = 0;
   ASSERT_EQ(program, ::waitpid(program, &status, 0));
   // 1, 2: the name; 3: nobody else holds the file; 4: a child is left to
-  // wait for; 5: the holder keeps the program's pipe.
+  // wait for; 5: the holder keeps the program's pipe; 6: an open file taken
+  // or refused wrongly.
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status));
   bool held = true;

@@ -9,6 +9,7 @@
 
 #include "index/index_file.h"
 #include "index/index_record.h"
+#include "platform/detached_removal.h"
 #include "platform/file_replace.h"
 #include "platform/run_files.h"
 #include "platform/temp_file.h"
@@ -68,10 +69,16 @@ bool write_tree(BinaryFile& index, std::string& tree_path, const CopyPlan& plan,
   return false;
 }
 
-// Closes the replaced index on a thread of its own: its pages are given
-// back when the last handle to it goes, which takes a while for a large
-// index, and nothing needs to wait for that.
+// Closes the replaced index where nothing waits for it: its pages are
+// given back when the last handle to it goes, which takes a while for a
+// large index. The process that holds files until the run has ended takes
+// that last handle; without it, a thread of its own closes the index (and
+// the run's end may still wait for it).
 void close_in_background(std::unique_ptr<BinaryFile> index) {
+  if (hand_last_close_to_holder(index->descriptor())) {
+    index->close();
+    return;
+  }
   try {
     start_thread([file = std::move(index)] { file->close(); }).detach();
   } catch (const std::system_error&) {
