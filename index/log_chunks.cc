@@ -11,6 +11,10 @@ namespace {
 // 1 GiB log 12 workers scan it in about three quarters of the time of 8,
 // and 14 no faster than 12.
 constexpr unsigned kMostWorkers = 12;
+// The workers and their tables cost about half as much CPU time again as
+// the scan alone (which writes on a second thread): on 2 or 3 CPUs the scan
+// alone ends first.
+constexpr unsigned kFewestCpusForWorkers = 4;
 // Lines looked at one by one from the last line found before a search
 // halves the table instead.
 constexpr size_t kNearLines = 8;
@@ -29,12 +33,13 @@ bool skip_line_by_bytes(TextReader& log, DisplayLineState& state, int32_t lines)
 
 }  // namespace
 
-ChunkPlan default_chunk_plan() {
+ChunkPlan chunk_plan_for(unsigned cpus) {
   ChunkPlan plan;
-  const unsigned cpus = usable_cpu_count();
-  plan.workers = cpus <= 1 ? 0 : std::min(cpus, kMostWorkers);
+  plan.workers = cpus < kFewestCpusForWorkers ? 0 : std::min(cpus, kMostWorkers);
   return plan;
 }
+
+ChunkPlan default_chunk_plan() { return chunk_plan_for(usable_cpu_count()); }
 
 bool LogChunks::start(TextReader& log, const ChunkPlan& plan) {
   stop();

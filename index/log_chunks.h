@@ -24,8 +24,10 @@ struct ChunkPlan {
   unsigned workers = 0;  // 0: the scan reads the log itself, without tables
 };
 
-// The plan for this machine: a worker per usable CPU up to where more stop
-// helping; none on a single CPU.
+// The plan for a machine of `cpus` CPUs: a worker per CPU up to where more
+// stop helping; none on fewer than 4.
+ChunkPlan chunk_plan_for(unsigned cpus);
+// The plan for this machine, by the CPUs this process may run on.
 ChunkPlan default_chunk_plan();
 
 class LogChunks {

@@ -278,5 +278,16 @@ TEST_F(ParallelScanTest, ALineLongerThanAChunkChangesNoRecord) {
   expect_same_index(log, {4093, 65536, size_t{1} << 19}, {3});
 }
 
+TEST(ChunkPlanTest, WorkersFollowTheCpusBetweenNoneAndACap) {
+  struct Case {
+    unsigned cpus;
+    unsigned workers;
+  };
+  for (const Case c : {Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{4, 4}, Case{8, 8}, Case{12, 12}, Case{15, 12},
+                       Case{64, 12}}) {
+    EXPECT_EQ(chunk_plan_for(c.cpus).workers, c.workers) << c.cpus << " CPUs";
+  }
+}
+
 }  // namespace
 }  // namespace zev
