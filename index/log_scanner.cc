@@ -21,6 +21,11 @@ namespace zev {
 namespace {
 
 constexpr size_t kRecordsPerWrite = 4096;  // about 1 MiB
+// Records written, and heard by the record sink, at a time: the sink then
+// reads them from the cache where the write left them. Heard after the whole
+// MiB was written, they came from memory, and the sink took several times as
+// long; the writer thread bounds the scan of a large log.
+constexpr size_t kRecordsPerPiece = 256;
 // Offsets are stored as 32 bits; a longer log would give positions that do not fit.
 constexpr uint64_t kLargestLog = uint64_t{1} << 32;
 
@@ -32,7 +37,7 @@ struct Scan {
   explicit Scan(RecordSink* sink)
       : index_out(index, kRecordSize * kRecordsPerWrite, [sink](const char* data, size_t n) {
           if (sink) sink->records_written(reinterpret_cast<const unsigned char*>(data), n / kRecordSize);
-        }) {}
+        }, sink != nullptr ? kRecordSize * kRecordsPerPiece : 0) {}
   BinaryFile index;
   WriteBehind index_out;  // the records go to index through it, whole records at a time
   IndexRecord record;

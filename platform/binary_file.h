@@ -99,8 +99,9 @@ class BinaryFile {
   // system calls. Allocated only by a file that writes.
   static constexpr size_t kWriteBufferSize = size_t{1} << 20;
   // A write at least this large, with nothing waiting before it, goes out as
-  // it is: copying it into the buffer first would save no system call.
-  static constexpr size_t kDirectWriteSize = kWriteBufferSize / 4;
+  // it is: copying it into the buffer first costs more than the system calls
+  // it could save.
+  static constexpr size_t kDirectWriteSize = size_t{32} << 10;
 
   bool write_through(const void* data, size_t n);
   bool system_read_at(uint64_t at, char* data, size_t n, size_t& got);

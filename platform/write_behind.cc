@@ -9,9 +9,10 @@
 
 namespace zev {
 
-WriteBehind::WriteBehind(BinaryFile& file, size_t buffer_bytes, Written written)
+WriteBehind::WriteBehind(BinaryFile& file, size_t buffer_bytes, Written written, size_t piece_bytes)
     : file_(file), capacity_(std::max<size_t>(buffer_bytes, 1)), written_(std::move(written)),
-      filling_(new char[capacity_]), behind_(usable_cpu_count() > 1) {}
+      piece_(piece_bytes == 0 ? capacity_ : piece_bytes), filling_(new char[capacity_]),
+      behind_(usable_cpu_count() > 1) {}
 
 WriteBehind::~WriteBehind() {
   finish();
@@ -87,8 +88,7 @@ void WriteBehind::run() {
     writing_ = true;
     const bool skip = failed_;  // after a failed write nothing more is written
     lock.unlock();
-    const bool ok = skip || write_out(next.bytes.get(), next.n);
-    if (ok && !skip && written_) written_(next.bytes.get(), next.n);
+    const bool ok = skip || write_and_hear(next.bytes.get(), next.n);
     lock.lock();
     if (!ok) failed_ = true;
     free_.push_back(std::move(next.bytes));
@@ -115,12 +115,21 @@ bool WriteBehind::write_out(const char* data, size_t n) {
   return file_.write(data, n) && file_.flush();
 }
 
+// Writes n bytes piece by piece, each heard once it is written.
+bool WriteBehind::write_and_hear(const char* data, size_t n) {
+  for (size_t at = 0; at < n; at += piece_) {
+    const size_t m = std::min(piece_, n - at);
+    if (!write_out(data + at, m)) return false;
+    if (written_) written_(data + at, m);
+  }
+  return true;
+}
+
 // Writes the filled buffer on the caller's thread.
 bool WriteBehind::write_now() {
   const size_t n = filled_;
   filled_ = 0;
-  const bool ok = write_out(filling_.get(), n);
-  if (ok && written_) written_(filling_.get(), n);
+  const bool ok = write_and_hear(filling_.get(), n);
   if (!ok) failed_ = true;
   return ok;
 }

@@ -25,8 +25,12 @@ class WriteBehind {
   using Written = std::function<void(const char* data, size_t n)>;
 
   // Appends to file at its position. file must stay open, and be left alone
-  // by everyone else, until finish() has returned.
-  explicit WriteBehind(BinaryFile& file, size_t buffer_bytes = size_t{1} << 20, Written written = nullptr);
+  // by everyone else, until finish() has returned. With piece_bytes, each
+  // buffer is written and heard piece by piece (the last may be shorter), so
+  // that the bytes heard are still in the processor's cache from the write;
+  // 0 writes and hears a buffer at once.
+  explicit WriteBehind(BinaryFile& file, size_t buffer_bytes = size_t{1} << 20, Written written = nullptr,
+                       size_t piece_bytes = 0);
   ~WriteBehind();
   WriteBehind(const WriteBehind&) = delete;
   WriteBehind& operator=(const WriteBehind&) = delete;
@@ -44,12 +48,14 @@ class WriteBehind {
  private:
   bool hand_over();
   bool write_out(const char* data, size_t n);
+  bool write_and_hear(const char* data, size_t n);
   bool write_now();
   void run();
 
   BinaryFile& file_;
   const size_t capacity_;
   Written written_;
+  const size_t piece_;
   std::unique_ptr<char[]> filling_;
   size_t filled_ = 0;
   size_t made_ = 1;  // buffers made so far, filling_ included

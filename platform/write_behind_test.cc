@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/file_size_limit_for_test.h"
 #include "platform/temp_dir_for_test.h"
@@ -23,17 +25,25 @@ TEST(WriteBehindTest, BytesArriveInOrderWhateverThePiecesAndBuffers) {
   const std::string want = pattern(30000);
   for (size_t buffer : {7u, 254u, 4096u, 1u << 20}) {
     for (size_t piece : {1u, 254u, 5000u}) {
-      // Copied in, or made in place every other piece.
-      for (bool in_place : {false, true}) {
+      // Copied in, or made in place every other piece; written and heard a
+      // buffer at a time, or in runs of at most heard_piece bytes.
+      for (auto [in_place, heard_piece] : {std::pair{false, 0u}, {true, 0u}, {false, 1000u}, {true, 254u}}) {
         if (in_place && piece > buffer) continue;
         SCOPED_TRACE("buffer " + std::to_string(buffer) + " piece " + std::to_string(piece) +
-                     (in_place ? " in place" : ""));
+                     (in_place ? " in place" : "") + " heard in " + std::to_string(heard_piece));
         const std::string path = dir.file("out");
         BinaryFile file;
         ASSERT_TRUE(file.open(path, OpenMode::create));
         std::string heard;
+        size_t longest_heard = 0;
         {
-          WriteBehind out(file, buffer, [&](const char* data, size_t n) { heard.append(data, n); });
+          WriteBehind out(
+              file, buffer,
+              [&](const char* data, size_t n) {
+                heard.append(data, n);
+                longest_heard = std::max(longest_heard, n);
+              },
+              heard_piece);
           for (size_t at = 0, i = 0; at < want.size(); at += piece, ++i) {
             const size_t n = std::min(piece, want.size() - at);
             if (in_place && i % 2 == 0) {
@@ -49,6 +59,7 @@ TEST(WriteBehindTest, BytesArriveInOrderWhateverThePiecesAndBuffers) {
         ASSERT_TRUE(file.close());
         EXPECT_TRUE(testing::read_file(path) == want);
         EXPECT_TRUE(heard == want) << "the runs written are heard in order";
+        EXPECT_LE(longest_heard, heard_piece == 0 ? buffer : heard_piece);
       }
     }
   }
