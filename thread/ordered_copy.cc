@@ -29,6 +29,11 @@ constexpr unsigned kMostWorkers = 12;
 constexpr uint32_t kNearRecords = 16;
 // Most records one read takes.
 constexpr uint32_t kLongestRead = 1024;
+// A window goes to the tree in writes of at most this many bytes. Each
+// holds the file's lock for less time, and the others' writes come in
+// between: at 3 GiB, on a machine where new page-cache memory is slow to
+// touch, a whole run took 2.5 s in place of 3.2 s with one write a window.
+constexpr size_t kWritePiece = size_t{256} << 10;
 
 // The shared state of one copy.
 struct Copy {
@@ -79,7 +84,11 @@ bool gather_window(Copy& c, Gatherer& g, uint32_t w) {
   }
   // The workers' writes wait for each other in the kernel; a lock of our
   // own around them, so that waiting ones sleep, made the copy slower.
-  return c.tree.write_at(uint64_t{first} * kRecordSize, g.out.data(), g.out.size());
+  const uint64_t window_at = uint64_t{first} * kRecordSize;
+  for (size_t from = 0; from < g.out.size(); from += kWritePiece) {
+    if (!c.tree.write_at(window_at + from, g.out.data() + from, std::min(kWritePiece, g.out.size() - from))) return false;
+  }
+  return true;
 }
 
 void run_worker(Copy& c, const std::function<void(uint64_t)>& copied) {
