@@ -21,10 +21,12 @@ namespace zev {
 namespace {
 
 constexpr size_t kRecordsPerWrite = 4096;  // about 1 MiB
-// Records written, and heard by the record sink, at a time: the sink then
-// reads them from the cache where the write left them. Heard after the whole
-// MiB was written, they came from memory, and the sink took several times as
-// long; the writer thread bounds the scan of a large log.
+// Records written, and heard by the record sink, at a time. The sink then
+// reads them from the cache where the write left them: heard after a whole
+// MiB was written, they came from memory, and the sink took several times
+// as long. Smaller writes also came out faster on their own at 3 GiB
+// (thread=off 0.9-1.4 s in place of 1.2-1.7 s), where the writer thread
+// bounds the scan.
 constexpr size_t kRecordsPerPiece = 256;
 // Offsets are stored as 32 bits; a longer log would give positions that do not fit.
 constexpr uint64_t kLargestLog = uint64_t{1} << 32;
@@ -37,7 +39,7 @@ struct Scan {
   explicit Scan(RecordSink* sink)
       : index_out(index, kRecordSize * kRecordsPerWrite, [sink](const char* data, size_t n) {
           if (sink) sink->records_written(reinterpret_cast<const unsigned char*>(data), n / kRecordSize);
-        }, sink != nullptr ? kRecordSize * kRecordsPerPiece : 0) {}
+        }, kRecordSize * kRecordsPerPiece) {}
   BinaryFile index;
   WriteBehind index_out;  // the records go to index through it, whole records at a time
   IndexRecord record;
