@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/detached_removal.h"
 #include "platform/temp_file.h"
 
 namespace zev {
@@ -19,6 +20,8 @@ bool follows(const EntryPositions& positions, uint32_t last_offset, uint32_t off
 }
 
 }  // namespace
+
+EntryExtentFile::~EntryExtentFile() { hand_last_close_to_holder(file_.descriptor()); }
 
 bool EntryExtentFile::create() {
   const std::string path = create_private_file(file_, "zev_temp.", ".ends");

@@ -73,6 +73,13 @@ class EntryPositions {
 // nothing is left behind whatever happens to the program.
 class EntryExtentFile : public EntryEndSink {
  public:
+  EntryExtentFile() = default;
+  // A large scratch file's last close, which gives back its pages, is left
+  // to the process that holds files until the run has ended.
+  ~EntryExtentFile() override;
+  EntryExtentFile(const EntryExtentFile&) = delete;
+  EntryExtentFile& operator=(const EntryExtentFile&) = delete;
+
   // Makes the scratch file; false when it cannot be made (every report is
   // then dropped, and usable() stays false).
   bool create();
