@@ -1,6 +1,7 @@
 #include "platform/detached_removal.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,15 +45,22 @@ void close_all_but(const int (&kept)[2]) {
 // once it keeps no more than that.
 [[noreturn]] void hold_files(int socket, int ready) {
   // The keys that end the program reach its whole process group: the
-  // holder ends with the program, not before. Other signals end it as they
-  // would any program, not through the program's handlers, which remove
-  // files by name that may be a later run's by then.
+  // holder ends with the program, not before. Other signals act as on any
+  // program, never through the program's handlers (for ending, stopping,
+  // a resized terminal), which remove files by name that may be a later
+  // run's by then and write to descriptors that are not theirs here. They
+  // stayed blocked until each is as it should be.
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
-  action.sa_handler = SIG_IGN;
-  for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE}) ::sigaction(sig, &action, nullptr);
-  action.sa_handler = SIG_DFL;
-  ::sigaction(SIGTERM, &action, nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sig == SIGKILL || sig == SIGSTOP) continue;
+    const bool ignored = sig == SIGINT || sig == SIGQUIT || sig == SIGHUP || sig == SIGPIPE;
+    action.sa_handler = ignored ? SIG_IGN : SIG_DFL;
+    ::sigaction(sig, &action, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
   int kept[2] = {socket, ready};
   std::sort(std::begin(kept), std::end(kept));
   close_all_but(kept);
@@ -112,11 +120,18 @@ void start_file_holder() {
   }
   // Two forks, so that the holder is nobody's child to wait for: the
   // intermediate one ends at once and is waited for here.
+  // No signal is handled in either new process before the holder has set
+  // its own ways: the program's handlers would run there.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
   const pid_t middle = ::fork();
   if (middle == 0) {
     if (::fork() == 0) hold_files(sockets[1], ready[1]);
     ::_exit(0);
   }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   ::close(sockets[1]);
   ::close(ready[1]);
   if (middle > 0) {

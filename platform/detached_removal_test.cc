@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -21,12 +23,12 @@ namespace {
 
 class DetachedRemovalTest : public testing::InTempDir {};
 
-// True while some process of ours but skipped has the file (device, inode)
-// open.
-bool held_open_anywhere(const struct stat& file, pid_t skipped = 0) {
+// A process of ours but skipped that has the file (device, inode) open;
+// 0 for none.
+pid_t process_holding(const struct stat& file, pid_t skipped = 0) {
   DIR* procs = ::opendir("/proc");
-  if (procs == nullptr) return false;
-  bool held = false;
+  if (procs == nullptr) return 0;
+  pid_t held = 0;
   while (dirent* proc = ::readdir(procs)) {
     const std::string name = proc->d_name;
     if (name == std::to_string(skipped) || name.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -36,13 +38,25 @@ bool held_open_anywhere(const struct stat& file, pid_t skipped = 0) {
     while (dirent* fd = ::readdir(dir)) {
       struct stat st;
       if (::stat((fds + "/" + fd->d_name).c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) {
-        held = true;
+        held = static_cast<pid_t>(std::stoi(name));
       }
     }
     ::closedir(dir);
   }
   ::closedir(procs);
   return held;
+}
+
+bool held_open_anywhere(const struct stat& file, pid_t skipped = 0) { return process_holding(file, skipped) != 0; }
+
+// The line of /proc/<pid>/status that begins with field, "" when none.
+std::string status_line(pid_t pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return line;
+  }
+  return "";
 }
 
 // In a child process of its own (this test process starts no holder): a
@@ -93,6 +107,46 @@ TEST_F(DetachedRemovalTest, LargeFileIsHeldElsewhereUntilTheProgramEnds) {
   }
   EXPECT_FALSE(held) << "the holder let go and ended";
   EXPECT_EQ(testing::read_file("second"), bytes);
+}
+
+void note_signal(int) {}
+
+// The holder starts from a program that has its own handlers (here for a
+// resized terminal, a stop and its continue, and one of its own): none of
+// them is the holder's, and it blocks nothing, so a signal to the program's
+// process group never runs the program's code in the holder.
+TEST_F(DetachedRemovalTest, HolderRunsNoneOfTheProgramsHandlers) {
+  testing::write_file("zev_temp.idx", std::string(size_t{9} << 20, 'x'));
+  ASSERT_EQ(0, ::link("zev_temp.idx", "second"));
+  struct stat file;
+  ASSERT_EQ(0, ::stat("second", &file));
+  int report[2];
+  ASSERT_EQ(0, ::pipe(report));
+
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    ::close(report[0]);
+    struct sigaction action {};
+    action.sa_handler = note_signal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGWINCH, SIGTSTP, SIGCONT, SIGUSR1}) ::sigaction(sig, &action, nullptr);
+    if (!remove_name_detached("zev_temp.idx")) ::_exit(1);
+    const pid_t holder = process_holding(file, ::getpid());
+    const std::string lines = status_line(holder, "SigCgt:") + "\n" + status_line(holder, "SigBlk:") + "\n";
+    if (::write(report[1], lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) ::_exit(2);
+    ::_exit(holder > 0 ? 0 : 3);
+  }
+  ::close(report[1]);
+  std::string lines;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) lines.append(buffer, static_cast<size_t>(n));
+  ::close(report[0]);
+  int status = 0;
+  ASSERT_EQ(program, ::waitpid(program, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(0, WEXITSTATUS(status)) << "1: not removed, 2: no report, 3: no holder";
+  EXPECT_EQ(lines, "SigCgt:\t0000000000000000\nSigBlk:\t0000000000000000\n");
 }
 
 // Other names go as remove_name takes them: the name, never what it leads
