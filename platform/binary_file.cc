@@ -228,6 +228,13 @@ bool BinaryFile::reserve(uint64_t length, uint64_t from) {
   return ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(length - from)) == 0;
 }
 
+bool BinaryFile::give_back_space_past_end() {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+  // A cut to the size the file has frees what lies past it.
+  return ::ftruncate(fd_, st.st_size) == 0;
+}
+
 bool BinaryFile::truncate(uint64_t length) {
   if (fd_ < 0 || length > kMaxPosition || !flush()) return false;
   if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) return false;

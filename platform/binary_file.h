@@ -88,6 +88,9 @@ class BinaryFile {
   // writes then work as before. Space past the end stays taken until a
   // truncate() or the file's removal.
   bool reserve(uint64_t length, uint64_t from = 0);
+  // Gives back the space taken past the file's end by reserve(), size and
+  // contents unchanged; after a failed write too, when truncate() refuses.
+  bool give_back_space_past_end();
   // Which file is open; false when none is or the system refuses.
   bool identity(FileIdentity& id) const;
   // The open descriptor, -1 for none: for handing the file to another

@@ -135,14 +135,16 @@ bool WriteBehind::write_now() {
 }
 
 bool WriteBehind::finish() {
+  bool ok;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return waiting_.empty() && !writing_; });
-    if (failed_) return false;
+    ok = !failed_;
   }
-  const bool ok = filled_ == 0 || write_now();
-  // A cut to the file's own size frees what lies past it.
-  if (ok && reserved_ > 0) file_.truncate(file_.size());
+  if (ok) ok = filled_ == 0 || write_now();
+  // On a failed end too: the index a failed run leaves stays on disk, and
+  // would keep the space taken ahead of it.
+  if (reserved_ > 0) file_.give_back_space_past_end();
   reserved_ = 0;
   return ok;
 }

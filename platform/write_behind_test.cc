@@ -79,6 +79,11 @@ TEST(WriteBehindTest, AFailedWriteIsReportedAndLaterWritesRefused) {
   EXPECT_FALSE(out.write("x", 1));
   EXPECT_EQ(out.append_in_place(1), nullptr);
   EXPECT_FALSE(out.finish());
+  // The file a failed run leaves keeps no space taken past its end.
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("out").c_str(), &st), 0);
+  EXPECT_LE(st.st_size, 10000);
+  EXPECT_LT(st.st_blocks * 512, 1 << 20) << "no space left taken past the end";
 }
 
 // Space is taken ahead of the writes, and what the file does not fill is
