@@ -107,35 +107,115 @@ uint32_t display_lines_after(const LineEntry& e, uint8_t previous) {
   return (e.flags & kLineEmpty) != 0 && previous == kDisplayLineBytes ? 0 : e.display_lines;
 }
 
+// The display lines and mail pieces before each line of the stretch,
+// counted as far as a body that runs long needs them and kept, so that a
+// stretch of entries inside one long body does not walk the rest of the
+// stretch for each. display[i]: the display lines of the lines before i,
+// each counted as a body line that follows another; pieces[i] the same in
+// the "行" form's pieces.
+struct ChunkCounts {
+  std::vector<uint32_t>& display;
+  std::vector<uint32_t>& pieces;
+  bool previous_whole = false;  // the last plain line counted in pieces ended in a whole piece
+  // Body lines left to walk one by one before the counts are used instead:
+  // a few times the stretch's lines, which bodies one after the other never
+  // use up, and entries inside one long body soon do.
+  size_t walk_left = 0;
+};
+
+// Times its lines a stretch's bodies may be walked.
+constexpr size_t kWalksPerLine = 4;
+
+// Counts display lines before each line on from those counted, up to line
+// upto and then on while the count is below target, at most to the table's end.
+void count_display_lines_to(const Lines& lines, std::vector<uint32_t>& counts, size_t upto, uint32_t target) {
+  if (counts.empty()) counts.push_back(0);
+  size_t i = counts.size() - 1;
+  uint32_t count = counts[i];
+  uint8_t previous = i == 0 ? 0 : lines[i - 1].last_length;
+  for (; i < lines.size() && (i < upto || count < target); ++i) {
+    count += display_lines_after(lines[i], previous);
+    previous = lines[i].last_length;
+    counts.push_back(count);
+  }
+}
+
+// As count_display_lines_to for the pieces.
+void count_mail_pieces_to(const Lines& lines, ChunkCounts& counts, size_t upto, uint32_t target) {
+  std::vector<uint32_t>& pieces = counts.pieces;
+  if (pieces.empty()) pieces.push_back(0);
+  size_t i = pieces.size() - 1;
+  uint32_t count = pieces[i];
+  for (; i < lines.size() && (i < upto || count < target); ++i) {
+    uint32_t c = kOddLineCount;
+    if ((lines[i].flags & kLineOdd) == 0) {
+      const size_t text = lines.text(i).size();
+      bool tail_uncounted = false;
+      c = mail_pieces(text, tail_uncounted);
+      if (text == 0 && counts.previous_whole) c = 0;
+      counts.previous_whole = (text + 1) % kMailPieceBytes == 0;
+    }
+    count += c;
+    pieces.push_back(count);
+  }
+}
+
+// The line after a body of `want` that begins at line first, whose own
+// count is own, by counts as above (extended by count_to(upto, target) as
+// far as the body needs), when the body ends with a line; 0 when it ends
+// inside one or past the table.
+template <typename CountTo>
+size_t line_after_counted_body(const std::vector<uint32_t>& counts, size_t first, uint32_t own, uint32_t want,
+                               CountTo count_to) {
+  count_to(first + 1, 0);
+  const uint32_t target = counts[first + 1] + (want - own);
+  count_to(first + 2, target);
+  auto reached = std::lower_bound(counts.begin() + static_cast<ptrdiff_t>(first) + 2, counts.end(), target);
+  if (reached == counts.end() || *reached != target) return 0;
+  return static_cast<size_t>(reached - counts.begin());
+}
+
 // The line after a body of `body` display lines that begins at line first,
 // when the body ends with a line; 0 when it ends inside one or past the
 // table. The first line of a body counts its own display lines.
-size_t line_after_article_body(const Lines& lines, size_t first, int32_t body) {
+size_t line_after_article_body(const Lines& lines, ChunkCounts& counts, size_t first, int32_t body) {
   const uint32_t want = static_cast<uint32_t>(body);
-  uint32_t count = lines[first].display_lines;
+  const uint32_t own = lines[first].display_lines;
+  uint32_t count = own;
   uint8_t previous = lines[first].last_length;
   for (size_t j = first + 1;; ++j) {
     if (count >= want) return count == want ? j : 0;
     if (j >= lines.size()) return 0;
+    if (counts.walk_left == 0) break;
+    --counts.walk_left;
     count += display_lines_after(lines[j], previous);
     previous = lines[j].last_length;
   }
+  return line_after_counted_body(counts.display, first, own, want, [&](size_t upto, uint32_t target) {
+    count_display_lines_to(lines, counts.display, upto, target);
+  });
 }
 
 // As line_after_article_body for the "行" form's pieces.
-size_t line_after_mail_body(const Lines& lines, size_t first, int32_t body) {
+size_t line_after_mail_body(const Lines& lines, ChunkCounts& counts, size_t first, int32_t body) {
   const uint32_t want = static_cast<uint32_t>(body);
   bool tail_uncounted = false;
   size_t text = lines.text(first).size();
-  uint32_t count = mail_pieces(text, tail_uncounted);
+  const uint32_t own = mail_pieces(text, tail_uncounted);
+  uint32_t count = own;
   for (size_t j = first + 1;; ++j) {
     if (count >= want) return count == want ? j : 0;
     if (j >= lines.size() || (lines[j].flags & kLineOdd) != 0) return 0;
+    if (counts.walk_left == 0) break;
+    --counts.walk_left;
     // The line end alone after a line that ended in a whole piece counts for nothing.
     const bool previous_whole = (text + 1) % kMailPieceBytes == 0;
     text = lines.text(j).size();
     if (!(text == 0 && previous_whole)) count += mail_pieces(text, tail_uncounted);
   }
+  return line_after_counted_body(counts.pieces, first, own, want, [&](size_t upto, uint32_t target) {
+    count_mail_pieces_to(lines, counts, upto, target);
+  });
 }
 
 // Bytes of line i's line end.
@@ -145,11 +225,11 @@ uint8_t line_end_bytes(const Lines& lines, size_t i) {
 
 // Sets where the scan goes on after a body of `body` display lines that
 // begins at line first, or that the scan must pass over it itself.
-void find_article_body_end(const Lines& lines, size_t first, int32_t body, ParsedEntry& entry) {
+void find_article_body_end(const Lines& lines, ChunkCounts& counts, size_t first, int32_t body, ParsedEntry& entry) {
   entry.resume_line = static_cast<uint32_t>(first);
   entry.body_left = true;
   if (first >= lines.size() || (lines[first].flags & kLineOdd) != 0) return;
-  const size_t after = line_after_article_body(lines, first, body);
+  const size_t after = line_after_article_body(lines, counts, first, body);
   if (after == 0) return;
   entry.body_left = false;
   entry.resume_line = static_cast<uint32_t>(after);
@@ -159,11 +239,11 @@ void find_article_body_end(const Lines& lines, size_t first, int32_t body, Parse
 }
 
 // As find_article_body_end for the "行" form's pieces.
-void find_mail_body_end(const Lines& lines, size_t first, int32_t body, ParsedEntry& entry) {
+void find_mail_body_end(const Lines& lines, ChunkCounts& counts, size_t first, int32_t body, ParsedEntry& entry) {
   entry.resume_line = static_cast<uint32_t>(first);
   entry.body_left = true;
   if (first >= lines.size() || (lines[first].flags & kLineOdd) != 0) return;
-  const size_t after = line_after_mail_body(lines, first, body);
+  const size_t after = line_after_mail_body(lines, counts, first, body);
   if (after == 0) return;
   entry.body_left = false;
   entry.resume_line = static_cast<uint32_t>(after);
@@ -199,7 +279,7 @@ void count_mail_body(const Lines& lines, size_t first, ParsedEntry& entry) {
 
 // Reads the article whose header line is line i into record as the scan
 // would; false when the stretch's lines do not settle it.
-bool parse_article(const Lines& lines, size_t i, IndexRecord& record,
+bool parse_article(const Lines& lines, ChunkCounts& counts, size_t i, IndexRecord& record,
                    ParsedEntry& entry) {
   LogLine line;
   lines.load(i, line);
@@ -229,13 +309,13 @@ bool parse_article(const Lines& lines, size_t i, IndexRecord& record,
     if (apply_header_part_line(record, line)) break;
   }
   entry.resume_line = static_cast<uint32_t>(j + 1);
-  if (separator && record.lines > 0) find_article_body_end(lines, j + 1, record.lines, entry);
+  if (separator && record.lines > 0) find_article_body_end(lines, counts, j + 1, record.lines, entry);
   entry.lines = record.lines;
   return true;
 }
 
 // As parse_article for the mail whose header line is line i.
-bool parse_mail(const Lines& lines, size_t i, IndexRecord& record, ParsedEntry& entry) {
+bool parse_mail(const Lines& lines, ChunkCounts& counts, size_t i, IndexRecord& record, ParsedEntry& entry) {
   LogLine line;
   lines.load(i, line);
   const MailForm form = mail_form(line);
@@ -259,7 +339,7 @@ bool parse_mail(const Lines& lines, size_t i, IndexRecord& record, ParsedEntry& 
   if (form == MailForm::line_count) {
     entry.body = ParsedBody::mail_pieces;
     entry.resume_line = static_cast<uint32_t>(j + 1);
-    if (record.lines > 0) find_mail_body_end(lines, j + 1, record.lines, entry);
+    if (record.lines > 0) find_mail_body_end(lines, counts, j + 1, record.lines, entry);
   } else {
     entry.body = ParsedBody::mail_to_next;
     count_mail_body(lines, j + 1, entry);
@@ -273,12 +353,18 @@ void build_entry_table(const char* data, const LineTable& table, EntryTable& ent
   entries.entries.clear();
   entries.text.clear();
   entries.heads.clear();
+  entries.counts.clear();
+  entries.pieces.clear();
   // Room for the most at once: the arrays never grow by doubling, and so
   // never hold more than their budget.
   entries.entries.reserve(kMaxParsedEntries);
   entries.text.reserve(kMaxParsedText);
   entries.heads.reserve(kMaxTableLines);
+  entries.counts.reserve(kMaxTableLines + 1);
+  entries.pieces.reserve(kMaxTableLines + 1);
   const Lines lines(data, table);
+  ChunkCounts counts{entries.counts, entries.pieces};
+  counts.walk_left = kWalksPerLine * lines.size();
   for (size_t i = 0; i < lines.size(); ++i) {
     if ((lines[i].flags & kLineLooked) != 0) entries.heads.push_back(static_cast<uint32_t>(i));
   }
@@ -295,7 +381,7 @@ void build_entry_table(const char* data, const LineTable& table, EntryTable& ent
     for (size_t f = 0; f < kParsedFields; ++f) std::memset(field_at(record, f), kUnwritten, kFieldWidths[f]);
     ParsedEntry entry;
     const bool parsed =
-        mail ? parse_mail(lines, i, record, entry) : parse_article(lines, i, record, entry);
+        mail ? parse_mail(lines, counts, i, record, entry) : parse_article(lines, counts, i, record, entry);
     if (!parsed) continue;
     entry.line = i;
     entry.number = record.number;
@@ -364,7 +450,7 @@ void apply_parsed_entry(const EntryTable& entries, const ParsedEntry& entry, uns
 
 size_t table_bytes(const EntryTable& entries) {
   return entries.entries.capacity() * sizeof(ParsedEntry) + entries.text.capacity() +
-         entries.heads.capacity() * sizeof(uint32_t);
+         (entries.counts.capacity() + entries.pieces.capacity() + entries.heads.capacity()) * sizeof(uint32_t);
 }
 
 }  // namespace zev

@@ -60,6 +60,8 @@ struct ParsedEntry {
 struct EntryTable {
   std::vector<ParsedEntry> entries;  // by header line
   std::vector<char> text;            // the entries' field bytes, one after the other
+  std::vector<uint32_t> counts;      // display lines before each line, the worker's own, when a body ran long
+  std::vector<uint32_t> pieces;      // mail pieces before each line, the same
   std::vector<uint32_t> heads;       // the lines the loop between entries must look at, the worker's own
 };
 
@@ -72,7 +74,7 @@ inline constexpr size_t kMaxParsedEntries = 2048;
 inline constexpr size_t kMaxParsedText = size_t{96} << 10;
 // Most bytes an entry table's arrays hold, whatever the stretch holds.
 inline constexpr size_t kMaxEntryTableBytes = kMaxParsedEntries * sizeof(ParsedEntry) + kMaxParsedText +
-                                              kMaxTableLines * sizeof(uint32_t);
+                                              (3 * kMaxTableLines + 2) * sizeof(uint32_t);
 
 // Fills entries for the stretch at data whose lines table describes.
 void build_entry_table(const char* data, const LineTable& lines, EntryTable& entries);

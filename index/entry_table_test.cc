@@ -187,5 +187,27 @@ TEST_F(EntryTableTest, EntriesReadAheadUpToTheBudgetAreTheScansOwn) {
   }
 }
 
+TEST_F(EntryTableTest, EntriesInsideLongBodiesAreReadAsTheScanReadsThem) {
+  // Each body runs on over the entries after it, so that walking every
+  // body line by line would cover the stretch again for each entry: past a
+  // few walks of the stretch, the ends come from counts kept for it.
+  for (const bool mail : {false, true}) {
+    SCOPED_TRACE(mail ? "mails in pieces" : "articles");
+    std::string log;
+    for (int n = 1; n <= 300; ++n) {
+      const std::string count = std::to_string(n * 7 % 60 + 1) + kGyou;
+      log += mail ? "=== <" + std::to_string(n) + "> inbox, 95/01/02 12:34  SID(Send)  " + count
+                  : "=== <" + std::to_string(n) + "> c, I(H) d, " + count;
+      log += "\n---\nb\n" + std::string(n % 3 == 0 ? 90 : 10, 'x') + "\n\n";
+    }
+    log = testing::crlf(log);
+    EXPECT_EQ(expect_as_scanned(log), 300u);
+    size_t ended = 0;
+    for (const ParsedEntry& e : read_ahead(log).entries.entries) ended += e.body_left ? 0 : 1;
+    // All but those whose bodies run past the stretch or end inside a line.
+    EXPECT_GE(ended, 270u);
+  }
+}
+
 }  // namespace
 }  // namespace zev
