@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,15 +27,27 @@ constexpr off_t kDetachFromBytes = off_t{8} << 20;
 int g_holder = -1;
 bool g_holder_started = false;
 
+// Closes the descriptors [from, to], one by one where the system cannot
+// close a range (an older kernel, a sandbox's filter): the holder kept the
+// program's end of its socket, and so would never end.
+void close_between(unsigned from, unsigned to) {
+  if (::close_range(from, to, 0) == 0) return;
+  rlimit open_files{};
+  const unsigned most = ::getrlimit(RLIMIT_NOFILE, &open_files) == 0 && open_files.rlim_cur < (1u << 20)
+                            ? static_cast<unsigned>(open_files.rlim_cur)
+                            : 1u << 20;
+  for (unsigned fd = from; fd <= to && fd < most; ++fd) ::close(static_cast<int>(fd));
+}
+
 // Closes every descriptor but the given ones, given in increasing order.
 void close_all_but(const int (&kept)[2]) {
   unsigned from = 0;
   for (int fd : kept) {
     const unsigned k = static_cast<unsigned>(fd);
-    if (k > from) ::close_range(from, k - 1, 0);
+    if (k > from) close_between(from, k - 1);
     from = k + 1;
   }
-  ::close_range(from, ~0u, 0);
+  close_between(from, ~0u);
 }
 
 // The holder's whole life, between fork and _exit: only async-signal-safe

@@ -2,15 +2,22 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -147,6 +154,58 @@ TEST_F(DetachedRemovalTest, HolderRunsNoneOfTheProgramsHandlers) {
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(0, WEXITSTATUS(status)) << "1: not removed, 2: no report, 3: no holder";
   EXPECT_EQ(lines, "SigCgt:\t0000000000000000\nSigBlk:\t0000000000000000\n");
+}
+
+// Makes close_range fail with ENOSYS in this process from now on, as on a
+// kernel or a sandbox without it; false when the system allows no filter.
+bool refuse_close_range() {
+  sock_filter program[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_close_range, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// Where the system cannot close a range of descriptors, the holder closes
+// them one by one: it keeps neither the program's pipe nor the program's
+// end of its socket, so it still ends with the program.
+TEST_F(DetachedRemovalTest, HolderKeepsNoDescriptorWithoutCloseRange) {
+  testing::write_file("zev_temp.idx", std::string(size_t{9} << 20, 'x'));
+  ASSERT_EQ(0, ::link("zev_temp.idx", "second"));
+  struct stat file;
+  ASSERT_EQ(0, ::stat("second", &file));
+  int output[2];
+  ASSERT_EQ(0, ::pipe(output));
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    ::close(output[0]);
+    if (!refuse_close_range()) ::_exit(7);
+    if (!remove_name_detached("zev_temp.idx")) ::_exit(1);
+    if (!held_open_anywhere(file, ::getpid())) ::_exit(3);
+    ::_exit(0);
+  }
+  ::close(output[1]);
+  int status = 0;
+  ASSERT_EQ(program, ::waitpid(program, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 7) GTEST_SKIP() << "no system call filter here";
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "1: not removed, 3: not held";
+  // The pipe's end comes once neither the program nor the holder keeps it.
+  pollfd end{output[0], POLLIN, 0};
+  EXPECT_EQ(1, ::poll(&end, 1, 5000)) << "the holder keeps the program's pipe";
+  ::close(output[0]);
+  bool held = true;
+  for (int i = 0; i < 500 && held; ++i) {
+    held = held_open_anywhere(file);
+    if (held) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(held) << "the holder let go and ended";
+  // A holder that would never end keeps this test's output open.
+  if (const pid_t holder = process_holding(file); holder > 0) ::kill(holder, SIGKILL);
 }
 
 // Other names go as remove_name takes them: the name, never what it leads
