@@ -28,7 +28,18 @@
 namespace zev {
 namespace {
 
-class DetachedRemovalTest : public testing::InTempDir {};
+class DetachedRemovalTest : public testing::InTempDir {
+ protected:
+  // Writes a file large enough for the holder as zev_temp.idx, with a second
+  // name that keeps it to look at; file is what both name.
+  void make_large_index(const std::string& bytes) {
+    testing::write_file("zev_temp.idx", bytes);
+    ASSERT_EQ(0, ::link("zev_temp.idx", "second"));
+    ASSERT_EQ(0, ::stat("second", &file));
+  }
+
+  struct stat file {};
+};
 
 // A process of ours but skipped that has the file (device, inode) open;
 // 0 for none.
@@ -74,10 +85,7 @@ std::string status_line(pid_t pid, const std::string& field) {
 // alone.
 TEST_F(DetachedRemovalTest, LargeFileIsHeldElsewhereUntilTheProgramEnds) {
   const std::string bytes(size_t{9} << 20, 'x');
-  testing::write_file("zev_temp.idx", bytes);
-  ASSERT_EQ(0, ::link("zev_temp.idx", "second"));  // keeps the file to look at
-  struct stat file;
-  ASSERT_EQ(0, ::stat("second", &file));
+  ASSERT_NO_FATAL_FAILURE(make_large_index(bytes));
 
   const pid_t program = ::fork();
   ASSERT_GE(program, 0);
@@ -123,10 +131,7 @@ void note_signal(int) {}
 // them is the holder's, and it blocks nothing, so a signal to the program's
 // process group never runs the program's code in the holder.
 TEST_F(DetachedRemovalTest, HolderRunsNoneOfTheProgramsHandlers) {
-  testing::write_file("zev_temp.idx", std::string(size_t{9} << 20, 'x'));
-  ASSERT_EQ(0, ::link("zev_temp.idx", "second"));
-  struct stat file;
-  ASSERT_EQ(0, ::stat("second", &file));
+  ASSERT_NO_FATAL_FAILURE(make_large_index(std::string(size_t{9} << 20, 'x')));
   int report[2];
   ASSERT_EQ(0, ::pipe(report));
 
@@ -173,10 +178,7 @@ bool refuse_close_range() {
 // them one by one: it keeps neither the program's pipe nor the program's
 // end of its socket, so it still ends with the program.
 TEST_F(DetachedRemovalTest, HolderKeepsNoDescriptorWithoutCloseRange) {
-  testing::write_file("zev_temp.idx", std::string(size_t{9} << 20, 'x'));
-  ASSERT_EQ(0, ::link("zev_temp.idx", "second"));
-  struct stat file;
-  ASSERT_EQ(0, ::stat("second", &file));
+  ASSERT_NO_FATAL_FAILURE(make_large_index(std::string(size_t{9} << 20, 'x')));
   int output[2];
   ASSERT_EQ(0, ::pipe(output));
   const pid_t program = ::fork();
