@@ -1,5 +1,6 @@
 #include "thread/conference_groups.h"
 
+#include <bit>
 #include <cstring>
 
 #include "index/record_layout.h"
@@ -8,17 +9,37 @@
 namespace zev {
 
 namespace {
+// The field is taken as four words straight from the record: a copy of
+// its first length bytes into a buffer stalled the loads that came after.
 ConferenceGroups::FoldedName fold(const unsigned char* field) {
-  constexpr size_t kWidth = record_layout::kConferenceWidth;
-  const void* nul = std::memchr(field, 0, kWidth);
-  const size_t length = nul ? static_cast<size_t>(static_cast<const unsigned char*>(nul) - field) : kWidth;
-  unsigned char bytes[32] = {};
-  for (size_t i = 0; i < length; ++i) {
-    bytes[i] = ascii_lower(field[i]);
+  static_assert(record_layout::kConferenceWidth == 30 && std::endian::native == std::endian::little);
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  ConferenceGroups::FoldedName name{};
+  std::memcpy(&name[0], field, 8);
+  std::memcpy(&name[1], field + 8, 8);
+  std::memcpy(&name[2], field + 16, 8);
+  std::memcpy(&name[3], field + 24, 6);  // its two top bytes stay 0: a field without NUL ends there
+  bool ended = false;
+  for (uint64_t& word : name) {
+    if (ended) {
+      word = 0;
+      continue;
+    }
+    // The lowest byte flagged here is the word's first NUL, if it has one.
+    const uint64_t zero = (word - kOnes) & ~word & kHigh;
+    if (zero != 0) {
+      const int nul_bit = __builtin_ctzll(zero) & ~7;
+      word &= nul_bit == 0 ? 0 : ~uint64_t{0} >> (64 - nul_bit);
+      ended = true;
+    }
+    word = ascii_lower_word(word);
   }
-  ConferenceGroups::FoldedName name;
-  std::memcpy(name.data(), bytes, sizeof bytes);
   return name;
+}
+
+bool same_name(const ConferenceGroups::FoldedName& a, const ConferenceGroups::FoldedName& b) {
+  return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2]) | (a[3] ^ b[3])) == 0;
 }
 }  // namespace
 
@@ -49,7 +70,7 @@ uint32_t ConferenceGroups::group_of(const unsigned char* field) {
   size_t at = hash(name) & mask;
   while (table_[at] != 0) {
     const uint32_t g = table_[at] - 1;
-    if (names_[g] == name) return g;
+    if (same_name(names_[g], name)) return g;
     at = (at + 1) & mask;
   }
   const uint32_t g = count();
