@@ -67,6 +67,17 @@ pid_t process_holding(const struct stat& file, pid_t skipped = 0) {
 
 bool held_open_anywhere(const struct stat& file, pid_t skipped = 0) { return process_holding(file, skipped) != 0; }
 
+// The process that holds file once the holder has taken it: the file is in
+// flight on the socket until the holder reads it, so it is looked for a
+// while. 0 when none holds it after 5 s.
+pid_t holder_once_taken(const struct stat& file, pid_t skipped) {
+  for (int i = 0; i < 500; ++i) {
+    if (const pid_t holder = process_holding(file, skipped)) return holder;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
+
 // The line of /proc/<pid>/status that begins with field, "" when none.
 std::string status_line(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -95,7 +106,7 @@ TEST_F(DetachedRemovalTest, LargeFileIsHeldElsewhereUntilTheProgramEnds) {
     if (::pipe(output) != 0 || ::fstat(output[1], &pipe_end) != 0) ::_exit(10);
     if (!remove_name_detached("zev_temp.idx")) ::_exit(1);
     if (std::filesystem::exists("zev_temp.idx")) ::_exit(2);
-    if (!held_open_anywhere(file, ::getpid())) ::_exit(3);
+    if (holder_once_taken(file, ::getpid()) == 0) ::_exit(3);
     if (::waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD) ::_exit(4);
     if (held_open_anywhere(pipe_end, ::getpid())) ::_exit(5);
     // An open file is taken as such when it is large and regular.
@@ -144,7 +155,7 @@ TEST_F(DetachedRemovalTest, HolderRunsNoneOfTheProgramsHandlers) {
     sigemptyset(&action.sa_mask);
     for (int sig : {SIGWINCH, SIGTSTP, SIGCONT, SIGUSR1}) ::sigaction(sig, &action, nullptr);
     if (!remove_name_detached("zev_temp.idx")) ::_exit(1);
-    const pid_t holder = process_holding(file, ::getpid());
+    const pid_t holder = holder_once_taken(file, ::getpid());
     const std::string lines = status_line(holder, "SigCgt:") + "\n" + status_line(holder, "SigBlk:") + "\n";
     if (::write(report[1], lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) ::_exit(2);
     ::_exit(holder > 0 ? 0 : 3);
@@ -187,7 +198,7 @@ TEST_F(DetachedRemovalTest, HolderKeepsNoDescriptorWithoutCloseRange) {
     ::close(output[0]);
     if (!refuse_close_range()) ::_exit(7);
     if (!remove_name_detached("zev_temp.idx")) ::_exit(1);
-    if (!held_open_anywhere(file, ::getpid())) ::_exit(3);
+    if (holder_once_taken(file, ::getpid()) == 0) ::_exit(3);
     ::_exit(0);
   }
   ::close(output[1]);
