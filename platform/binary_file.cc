@@ -13,6 +13,13 @@ namespace zev {
 
 namespace {
 constexpr size_t kBufferSize = size_t{1} << 16;
+// Appends, such as the scan's records, go out in large pieces: fewer system
+// calls. Allocated only by a file that writes.
+constexpr size_t kWriteBufferSize = size_t{1} << 20;
+// A write at least this large, with nothing waiting before it, goes out as
+// it is: copying it into the buffer first costs more than the system calls
+// it could save.
+constexpr size_t kDirectWriteSize = size_t{32} << 10;
 // A read that does not continue the cached bytes fetches only this much, so
 // reading records here and there does not cost a whole buffer each.
 constexpr size_t kRandomReadSize = 4096;
@@ -179,7 +186,7 @@ void BinaryFile::patch_read_cache(const char* data, size_t n) {
   std::memcpy(read_cache_.get() + (from - read_origin_), data + (from - position_), static_cast<size_t>(to - from));
 }
 
-bool BinaryFile::write_through(const void* data, size_t n) {
+bool BinaryFile::write(const void* data, size_t n) {
   if (fd_ < 0 || write_failed_) return false;
   if (n > kMaxPosition - position_) return false;
   const char* in = static_cast<const char*>(data);

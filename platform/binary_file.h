@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -49,18 +48,7 @@ class BinaryFile {
   bool read_exact(void* data, size_t n);
   // Writes n bytes at the current position; false on error. The bytes may
   // wait in the buffer: a failure to store them shows at flush or close.
-  bool write(const void* data, size_t n) {
-    // Most writes are small appends behind bytes already waiting, such as
-    // one record after another: they only join them, with no call.
-    if (write_length_ > 0 && read_length_ == 0 && position_ == write_origin_ + write_length_ &&
-        n <= kWriteBufferSize - write_length_) {
-      std::memcpy(write_buffer_.get() + write_length_, data, n);
-      write_length_ += n;
-      position_ += n;
-      return true;
-    }
-    return write_through(data, n);
-  }
+  bool write(const void* data, size_t n);
   // Hands any buffered bytes to the system; false on error.
   bool flush();
 
@@ -98,15 +86,6 @@ class BinaryFile {
   int descriptor() const { return fd_; }
 
  private:
-  // Appends, such as the scan's records, go out in large pieces: fewer
-  // system calls. Allocated only by a file that writes.
-  static constexpr size_t kWriteBufferSize = size_t{1} << 20;
-  // A write at least this large, with nothing waiting before it, goes out as
-  // it is: copying it into the buffer first costs more than the system calls
-  // it could save.
-  static constexpr size_t kDirectWriteSize = size_t{32} << 10;
-
-  bool write_through(const void* data, size_t n);
   bool system_read_at(uint64_t at, char* data, size_t n, size_t& got);
   bool system_write_at(uint64_t at, const char* data, size_t n);
   bool refill(size_t wanted);

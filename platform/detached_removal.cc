@@ -23,6 +23,9 @@ namespace {
 // Below this a file's pages go back in well under a millisecond.
 constexpr off_t kDetachFromBytes = off_t{8} << 20;
 
+// Only a regular file of some size: a name may stand for a device or a pipe.
+bool worth_holding(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_size >= kDetachFromBytes; }
+
 // This process's end of the holder's socket; -1 while there is no holder.
 int g_holder = -1;
 bool g_holder_started = false;
@@ -164,22 +167,21 @@ void start_file_holder() {
 
 bool hand_last_close_to_holder(int fd) {
   struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kDetachFromBytes) return false;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !worth_holding(st)) return false;
   start_file_holder();
   return hand_to_holder(fd);
 }
 
 bool remove_name_detached(const std::string& path) {
   struct stat named;
-  // Only a regular file is opened: a name may stand for a device or a pipe.
-  if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_size < kDetachFromBytes) {
+  // Only such a file is opened.
+  if (::lstat(path.c_str(), &named) != 0 || !worth_holding(named)) {
     return remove_name(path);
   }
   const int file = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat opened;
   if (file >= 0 && ::fstat(file, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
-    start_file_holder();
-    hand_to_holder(file);
+    hand_last_close_to_holder(file);
   }
   const bool removed = remove_name(path);
   if (file >= 0) ::close(file);
