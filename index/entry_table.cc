@@ -362,6 +362,7 @@ void build_entry_table(const char* data, const LineTable& table, EntryTable& ent
   entries.heads.reserve(kMaxTableLines);
   entries.counts.reserve(kMaxTableLines + 1);
   entries.pieces.reserve(kMaxTableLines + 1);
+  entries.run_last.reserve(kMaxParsedEntries);
   const Lines lines(data, table);
   ChunkCounts counts{entries.counts, entries.pieces};
   counts.walk_left = kWalksPerLine * lines.size();
@@ -407,6 +408,12 @@ void build_entry_table(const char* data, const LineTable& table, EntryTable& ent
     }
     entries.entries.push_back(entry);
   }
+  const std::vector<ParsedEntry>& parsed = entries.entries;
+  entries.run_last.resize(parsed.size());
+  for (size_t k = parsed.size(); k-- > 0;) {
+    const bool followed = k + 1 < parsed.size() && !parsed[k].body_left && parsed[k + 1].line == parsed[k].next_head;
+    entries.run_last[k] = followed ? entries.run_last[k + 1] : static_cast<uint32_t>(k);
+  }
 }
 
 namespace {
@@ -448,9 +455,48 @@ void apply_parsed_entry(const EntryTable& entries, const ParsedEntry& entry, uns
   copy_short(bytes + kSubject, text, entry.written[3]);
 }
 
+void apply_parsed_entries(const EntryTable& entries, size_t first, size_t last, uint64_t origin,
+                          unsigned char record[kRecordSize]) {
+  using namespace record_layout;
+  const ParsedEntry& final_entry = entries.entries[last];
+  write_u16(record + kNumber, static_cast<uint16_t>(final_entry.number));
+  write_u16(record + kLines, static_cast<uint16_t>(final_entry.lines));
+  write_u16(record + kReplyTo, static_cast<uint16_t>(final_entry.reply_to));
+  write_u32(record + kOffset, static_cast<uint32_t>(origin + final_entry.begin));
+  constexpr size_t kFieldAt[kParsedFields] = {kConference, kAuthorId, kAuthorHandle, kSubject};
+  char* bytes = reinterpret_cast<char*>(record);
+  for (size_t f = 0; f < kParsedFields; ++f) {
+    // A byte is the latest entry's that wrote that far: from the last entry
+    // back, each earlier one gives the bytes past the longest after it.
+    size_t kept = 0;
+    for (size_t k = last + 1; k-- > first && kept < kFieldWidths[f];) {
+      const ParsedEntry& entry = entries.entries[k];
+      if (entry.written[f] <= kept) continue;
+      const char* text = entries.text.data() + entry.text;
+      for (size_t g = 0; g < f; ++g) text += entry.written[g];
+      std::memcpy(bytes + kFieldAt[f] + kept, text + kept, entry.written[f] - kept);
+      kept = entry.written[f];
+    }
+  }
+}
+
+void make_parsed_records(const EntryTable& entries, size_t first, size_t count, uint64_t origin, uint32_t seq,
+                         unsigned char working[kRecordSize], unsigned char* out) {
+  using namespace record_layout;
+  for (size_t k = first; k < first + count; ++k, out += kRecordSize, ++seq) {
+    const ParsedEntry& entry = entries.entries[k];
+    apply_parsed_entry(entries, entry, working);
+    write_u32(working + kOffset, static_cast<uint32_t>(origin + entry.begin));
+    std::memcpy(out, working, kRecordSize);
+    write_u16(out + kSeq, static_cast<uint16_t>(seq & 0xFFFF));
+  }
+}
+
 size_t table_bytes(const EntryTable& entries) {
   return entries.entries.capacity() * sizeof(ParsedEntry) + entries.text.capacity() +
-         (entries.counts.capacity() + entries.pieces.capacity() + entries.heads.capacity()) * sizeof(uint32_t);
+         (entries.counts.capacity() + entries.pieces.capacity() + entries.heads.capacity() +
+          entries.run_last.capacity()) *
+             sizeof(uint32_t);
 }
 
 }  // namespace zev

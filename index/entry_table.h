@@ -63,6 +63,9 @@ struct EntryTable {
   std::vector<uint32_t> counts;      // display lines before each line, the worker's own, when a body ran long
   std::vector<uint32_t> pieces;      // mail pieces before each line, the same
   std::vector<uint32_t> heads;       // the lines the loop between entries must look at, the worker's own
+  // For each entry, the last of those that follow it one after the other:
+  // each the next head of the one before, whose body the table passed.
+  std::vector<uint32_t> run_last;
 };
 
 // Most entries and field bytes one table holds, so that a stretch of
@@ -73,8 +76,8 @@ struct EntryTable {
 inline constexpr size_t kMaxParsedEntries = 2048;
 inline constexpr size_t kMaxParsedText = size_t{96} << 10;
 // Most bytes an entry table's arrays hold, whatever the stretch holds.
-inline constexpr size_t kMaxEntryTableBytes = kMaxParsedEntries * sizeof(ParsedEntry) + kMaxParsedText +
-                                              (3 * kMaxTableLines + 2) * sizeof(uint32_t);
+inline constexpr size_t kMaxEntryTableBytes = kMaxParsedEntries * (sizeof(ParsedEntry) + sizeof(uint32_t)) +
+                                              kMaxParsedText + (3 * kMaxTableLines + 2) * sizeof(uint32_t);
 
 // Fills entries for the stretch at data whose lines table describes.
 void build_entry_table(const char* data, const LineTable& lines, EntryTable& entries);
@@ -85,6 +88,19 @@ void build_entry_table(const char* data, const LineTable& lines, EntryTable& ent
 // record encoded while it takes entries read ahead, so that each record is
 // one copy of those bytes.
 void apply_parsed_entry(const EntryTable& entries, const ParsedEntry& entry, unsigned char record[kRecordSize]);
+
+// Leaves record as applying entries [first, last] of the table one after
+// the other would, and with the last one's offset (origin + its begin);
+// it looks only at the bytes that stay.
+void apply_parsed_entries(const EntryTable& entries, size_t first, size_t last, uint64_t origin,
+                          unsigned char record[kRecordSize]);
+
+// The records of count entries from first on, into out one after the other,
+// as the scan makes them from its working record: each entry applied to
+// working, with its offset (origin + its begin) and seq, the first seq
+// given and the ones after it counting on.
+void make_parsed_records(const EntryTable& entries, size_t first, size_t count, uint64_t origin, uint32_t seq,
+                         unsigned char working[kRecordSize], unsigned char* out);
 
 // Bytes the table's arrays hold, never more than kMaxEntryTableBytes.
 size_t table_bytes(const EntryTable& entries);

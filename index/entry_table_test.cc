@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "index/log_scanner.h"
+#include "index/record_layout.h"
 #include "index/scan_test_support.h"
 #include "platform/sjis_texts.h"
 #include "tools/loggen/log_generator.h"
@@ -99,6 +102,66 @@ TEST_F(EntryTableTest, EntriesReadAheadAreTheEntriesTheScanReads) {
     // Nearly every entry of a realistic log lies whole in one stretch.
     if (!adversarial) {
       EXPECT_GT(read, 150u);
+    }
+  }
+}
+
+// A run of entries made at once, on a worker, must leave the working record
+// and make the records that taking its entries one by one does.
+TEST_F(EntryTableTest, RunsOfEntriesMakeTheRecordsOfTakingThemOneByOne) {
+  for (bool adversarial : {false, true}) {
+    loggen::Options options;
+    options.seed = 9;
+    options.entries = 300;
+    options.mail_fraction = 0.3;
+    options.adversarial = adversarial;
+    SCOPED_TRACE(adversarial ? "adversarial" : "realistic");
+    const ReadAhead r = read_ahead(generated(options));
+    const std::vector<ParsedEntry>& entries = r.entries.entries;
+    ASSERT_EQ(r.entries.run_last.size(), entries.size());
+    constexpr uint64_t kOrigin = 1 << 20;
+    size_t longest = 0;
+    for (size_t first = 0; first < entries.size(); ++first) {
+      const size_t last = r.entries.run_last[first];
+      ASSERT_GE(last, first);
+      longest = std::max(longest, last - first + 1);
+      // Every entry of the run is the one the scan goes on to from the one before.
+      for (size_t k = first; k < last; ++k) {
+        EXPECT_FALSE(entries[k].body_left);
+        EXPECT_EQ(entries[k + 1].line, entries[k].next_head);
+      }
+      if (last + 1 < entries.size()) {
+        EXPECT_TRUE(entries[last].body_left || entries[last + 1].line != entries[last].next_head);
+      }
+      // From a working record full of earlier bytes, as the scan's is.
+      unsigned char one_by_one[kRecordSize];
+      for (size_t i = 0; i < kRecordSize; ++i) one_by_one[i] = static_cast<unsigned char>(i * 31 + first);
+      unsigned char at_once[kRecordSize];
+      unsigned char made_from[kRecordSize];
+      std::memcpy(at_once, one_by_one, kRecordSize);
+      std::memcpy(made_from, one_by_one, kRecordSize);
+      const size_t count = last - first + 1;
+      std::string want;
+      for (size_t k = first; k <= last; ++k) {
+        apply_parsed_entry(r.entries, entries[k], one_by_one);
+        record_layout::write_u32(one_by_one + record_layout::kOffset, static_cast<uint32_t>(kOrigin + entries[k].begin));
+        std::string record(reinterpret_cast<const char*>(one_by_one), kRecordSize);
+        record_layout::write_u16(reinterpret_cast<unsigned char*>(record.data()) + record_layout::kSeq,
+                                 static_cast<uint16_t>((0xFFF0 + k - first) & 0xFFFF));
+        want += record;
+      }
+      apply_parsed_entries(r.entries, first, last, kOrigin, at_once);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(at_once), kRecordSize),
+                std::string(reinterpret_cast<const char*>(one_by_one), kRecordSize))
+          << "entries " << first << " to " << last;
+      std::string made(count * kRecordSize, '\0');
+      make_parsed_records(r.entries, first, count, kOrigin, 0xFFF0, made_from,
+                          reinterpret_cast<unsigned char*>(made.data()));
+      EXPECT_TRUE(made == want) << "entries " << first << " to " << last;
+    }
+    // Runs of a realistic log are long: most entries follow one another.
+    if (!adversarial) {
+      EXPECT_GT(longest, 20u);
     }
   }
 }

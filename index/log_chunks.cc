@@ -227,6 +227,35 @@ const ParsedEntry* LogChunks::next_parsed_entry(TextReader& log, const ParsedEnt
   return nullptr;
 }
 
+const ParsedEntry* LogChunks::pass_entry_run(TextReader& log, const ParsedEntry& entry, uint64_t limit,
+                                             EntryRun& run) {
+  const std::vector<ParsedEntry>& entries = entry_table_->entries;
+  const size_t first = entry_cursor_;
+  if (first >= entries.size() || &entries[first] != &entry) return nullptr;
+  const uint64_t origin = log.tell() - entry.begin;
+  size_t last = entry_table_->run_last[first];
+  if (last == first) return nullptr;
+  // The lines passed over begin before the last entry's head, and that at
+  // or before limit: none of them is where a progress report falls due.
+  if (limit < origin + entries[last].begin) {
+    const auto from = entries.begin() + static_cast<ptrdiff_t>(first) + 1;
+    const auto to = entries.begin() + static_cast<ptrdiff_t>(last) + 1;
+    const auto past = std::upper_bound(from, to, limit - std::min(limit, origin),
+                                       [](uint64_t at, const ParsedEntry& e) { return at < e.begin; });
+    if (past == from) return nullptr;
+    last = static_cast<size_t>(past - entries.begin()) - 1;
+  }
+  run = EntryRun{entry_table_, first, last - first, origin};
+  log.skip_buffered(entries[last].begin - entry.begin);
+  cursor_.index = entries[last].line;
+  entry_cursor_ = last;
+  return &entries[last];
+}
+
+void LogChunks::run_aside(const EntryTable& table, std::function<void()> task) {
+  reader_.run_aside(static_cast<unsigned>(&table - entry_tables_.data()), std::move(task));
+}
+
 void LogChunks::pass_parsed_entry(TextReader& log, const ParsedEntry& entry) {
   // A line end left after the text is read by the loop between entries, as
   // it is without the tables.

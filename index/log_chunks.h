@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "index/display_line_reader.h"
@@ -70,6 +71,24 @@ class LogChunks {
   // where the entry's text ends.
   const ParsedEntry* next_parsed_entry(TextReader& log, const ParsedEntry& entry, uint64_t limit,
                                        uint64_t& text_end);
+
+  // Entries read ahead that next_parsed_entry would give one after the
+  // other from the entry it or parsed_entry just gave: count of them, that
+  // entry first, at table's index first, in the chunk at origin.
+  struct EntryRun {
+    const EntryTable* table = nullptr;
+    size_t first = 0;
+    size_t count = 0;
+    uint64_t origin = 0;
+  };
+  // Passes log over entry and the entries that follow it one after the
+  // other, up to the last one that begins at or before limit (none begins
+  // at limit before it), into run; returns that last one, which is not
+  // passed. nullptr, with nothing passed, when no entry follows so.
+  const ParsedEntry* pass_entry_run(TextReader& log, const ParsedEntry& entry, uint64_t limit, EntryRun& run);
+  // Has a worker run task; the table, and what else the workers made of its
+  // chunk, stay as they are until it has run. Tasks may run in any order.
+  void run_aside(const EntryTable& table, std::function<void()> task);
 
  private:
   // The table line that begins at log's position, if a table knows it.

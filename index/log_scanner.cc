@@ -1,6 +1,8 @@
 #include "index/log_scanner.h"
 
+#include <array>
 #include <cstring>
+#include <memory>
 
 #include "index/article_rows.h"
 #include "index/display_line_reader.h"
@@ -101,6 +103,55 @@ bool write_record_bytes(Scan& scan, const unsigned char* record, uint32_t offset
   return true;
 }
 
+// Writes the records of the entries of run, which the working record
+// enters as working: a worker makes them in the room taken for them, and
+// working is left as they leave it. The entry ends are reported here, in
+// order.
+bool write_entry_run(Scan& scan, const LogChunks::EntryRun& run, unsigned char working[kRecordSize]) {
+  const std::vector<ParsedEntry>& entries = run.table->entries;
+  if (scan.ends) {
+    for (size_t k = run.first; k < run.first + run.count; ++k) {
+      scan.ends->entry_ended(static_cast<uint32_t>(run.origin + entries[k].begin), run.origin + entries[k].text_end);
+    }
+  }
+  for (size_t done = 0; done < run.count;) {
+    // The run is cut where the buffer it goes to is: each worker's room lies
+    // in one.
+    size_t room = scan.index_out.room_left() / kRecordSize;
+    if (room == 0) room = kRecordsPerWrite;
+    const size_t n = std::min(run.count - done, room);
+    WriteBehind::LaterFill fill;
+    unsigned char* out = reinterpret_cast<unsigned char*>(scan.index_out.append_later(n * kRecordSize, fill));
+    if (out == nullptr) {
+      scan.index_out.filled(fill);
+      return false;
+    }
+    struct Made {
+      const EntryTable* table;
+      size_t first;
+      size_t count;
+      uint64_t origin;
+      uint32_t seq;
+      unsigned char* out;
+      WriteBehind* index_out;
+      WriteBehind::LaterFill fill;
+      std::array<unsigned char, kRecordSize> working;
+    };
+    auto made = std::make_shared<Made>(Made{run.table, run.first + done, n, run.origin, scan.count, out,
+                                            &scan.index_out, fill, {}});
+    std::memcpy(made->working.data(), working, kRecordSize);
+    scan.chunks.run_aside(*run.table, [made] {
+      make_parsed_records(*made->table, made->first, made->count, made->origin, made->seq, made->working.data(),
+                          made->out);
+      made->index_out->filled(made->fill);
+    });
+    apply_parsed_entries(*run.table, run.first + done, run.first + done + n - 1, run.origin, working);
+    scan.count += static_cast<uint32_t>(n);
+    done += n;
+  }
+  return true;
+}
+
 // Passes over a body of lines display lines.
 void skip_body(TextReader& log, int32_t lines, LogChunks* chunks) {
   DisplayLineState body;
@@ -174,6 +225,17 @@ Taken take_parsed_entries(Scan& scan, ProgressReport& progress) {
   do {
     const uint64_t position = scan.log.tell();
     progress.update(position);
+    // The entries that follow one after the other in the table are made
+    // into records by the workers.
+    LogChunks::EntryRun run;
+    if (const ParsedEntry* last = scan.chunks.pass_entry_run(scan.log, *entry, progress.next_report(), run)) {
+      if (!write_entry_run(scan, run, working)) {
+        taken = Taken::failed;
+        break;
+      }
+      entry = last;
+      continue;
+    }
     apply_parsed_entry(*text, *entry, working);
     const uint32_t offset = static_cast<uint32_t>(position);
     record_layout::write_u32(working + record_layout::kOffset, offset);

@@ -71,6 +71,7 @@ bool ChunkReader::start(const TextReader& file, const Plan& plan, Work work) {
   held_.clear();
   next_claim_ = next_handout_ = 0;
   stopping_ = false;
+  idle_ = 0;
   // Fewer workers than planned (the system may refuse threads) still read
   // every chunk; none at all reads the file directly.
   try {
@@ -89,16 +90,65 @@ void ChunkReader::stop() {
   for (std::thread& t : workers_) t.join();
   workers_.clear();
   held_.clear();
+  // The workers run every task given them before they end; with none ever
+  // started there are none.
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (run_asides(lock)) {
+  }
+}
+
+// Runs the tasks waiting, the lock let go while each runs; false when there
+// were none.
+bool ChunkReader::run_asides(std::unique_lock<std::mutex>& lock) {
+  if (asides_.empty()) return false;
+  while (!asides_.empty()) {
+    Aside aside = std::move(asides_.front());
+    asides_.pop_front();
+    lock.unlock();
+    aside.task();
+    lock.lock();
+    // Its slot may be the one the next chunk is read into, which a worker
+    // then waits for.
+    Slot& slot = slots_[aside.slot];
+    if (--slot.kept == 0 && slot.state == SlotState::free && next_claim_ < chunk_count_ &&
+        &slots_[next_claim_ % slots_.size()] == &slot) {
+      slot_freed_.notify_one();
+    }
+  }
+  return true;
+}
+
+void ChunkReader::run_aside(unsigned slot, std::function<void()> task) {
+  bool wake;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++slots_[slot].kept;
+    asides_.push_back(Aside{slot, std::move(task)});
+    // A worker at work runs the tasks waiting once its chunk is done; only
+    // with none at work is one woken, which costs this thread a system call
+    // (and, on a virtual machine, an interrupt of another processor).
+    wake = idle_ == workers_.size();
+  }
+  if (wake) slot_freed_.notify_one();
 }
 
 void ChunkReader::run_worker() {
   std::unique_lock<std::mutex> lock(mutex_);
   const uint64_t slots = slots_.size();
   for (;;) {
+    if (run_asides(lock)) continue;
+    // Past the last chunk a worker stays for the tasks still to come, until
+    // the reader stops.
+    ++idle_;
     slot_freed_.wait(lock, [&] {
-      return stopping_ || next_claim_ >= chunk_count_ || slots_[next_claim_ % slots].state == SlotState::free;
+      if (stopping_ || !asides_.empty()) return true;
+      if (next_claim_ >= chunk_count_) return false;
+      const Slot& next = slots_[next_claim_ % slots];
+      return next.state == SlotState::free && next.kept == 0;
     });
-    if (stopping_ || next_claim_ >= chunk_count_) return;
+    --idle_;
+    if (!asides_.empty()) continue;
+    if (stopping_) return;
     const uint64_t chunk = next_claim_++;
     Slot& slot = slots_[chunk % slots];
     slot.state = SlotState::reading;

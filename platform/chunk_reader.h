@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,8 +51,15 @@ class ChunkReader : public TextFeed {
   bool start(const TextReader& file, const Plan& plan, Work work);
   // Number of slots, so that the caller can keep one result per slot.
   unsigned slot_count() const { return static_cast<unsigned>(slots_.size()); }
-  // Stops the workers; the reader gives no more windows of chunks.
+  // Stops the workers, once every task given to run_aside has run; the
+  // reader gives no more windows of chunks.
   void stop();
+
+  // Has a worker run task, between chunks, with the slot's chunk (and what
+  // the work made of it) kept until task has run: the slot is not read
+  // into again before. The reading thread hands on work this way that
+  // needs what a worker made but not the reading thread's order.
+  void run_aside(unsigned slot, std::function<void()> task);
 
   // The window holding position: a chunk read ahead when position lies in
   // one the reading thread may still use, else bytes read there directly.
@@ -69,9 +77,15 @@ class ChunkReader : public TextFeed {
     SlotState state = SlotState::free;
     uint64_t chunk = 0;
     bool failed = false;
+    unsigned kept = 0;  // tasks given to run_aside for it that have not run
+  };
+  struct Aside {
+    unsigned slot;
+    std::function<void()> task;
   };
 
   void run_worker();
+  bool run_asides(std::unique_lock<std::mutex>& lock);
   bool read_chunk(Slot& slot, uint64_t chunk);
   Slot* acquire(uint64_t chunk);
   void release_older_than(uint64_t chunk);
@@ -91,6 +105,8 @@ class ChunkReader : public TextFeed {
   uint64_t awaited_ = UINT64_MAX;        // the chunk the reading thread waits for
   uint64_t next_claim_ = 0;  // next chunk a worker takes up
   bool stopping_ = false;
+  std::deque<Aside> asides_;  // given to run_aside, not yet taken up
+  unsigned idle_ = 0;         // workers waiting for a slot or a task
 
   // The reading thread's own state.
   std::vector<Slot*> held_;   // handed out, oldest first; at most two

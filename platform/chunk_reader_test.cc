@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/temp_dir_for_test.h"
@@ -135,6 +137,49 @@ TEST(ChunkReaderTest, StoppingBeforeTheEndLeavesNoWorkerBehind) {
     TextWindow window;
     ASSERT_EQ(chunks.window_at(static_cast<uint64_t>(round) * 10, window), ReadStatus::ok);
   }  // the destructor stops and joins with slots still taken
+}
+
+// A task given for a chunk's slot finds the chunk there, however long it
+// waits to run, and every task has run once the reader stops.
+TEST(ChunkReaderTest, TasksAsideKeepTheirChunkAndAllRunBeforeTheReaderStops) {
+  testing::TempDir dir;
+  const std::string path = dir.file("text");
+  const std::string text = mixed_text(7, 20000);
+  testing::write_file(path, text);
+  TextReader reader;
+  ASSERT_TRUE(reader.open(path));
+  ChunkReader chunks;
+  ChunkReader::Plan plan;
+  plan.chunk_bytes = 50;
+  plan.workers = 3;
+  plan.slots = 5;
+  // What each slot's work saw last, for the tasks to look at.
+  std::vector<uint64_t> origin_in_slot(plan.slots);
+  ASSERT_TRUE(chunks.start(reader, plan, [&](const ChunkBytes& c) { origin_in_slot[c.slot] = c.origin; }));
+  reader.read_through(&chunks);
+  std::mutex mutex;
+  size_t ran = 0;
+  bool all_kept = true;
+  TextWindow window;
+  for (uint64_t at = 0; at < text.size(); at += 50) {
+    ASSERT_EQ(chunks.window_at(at, window), ReadStatus::ok);
+    const ChunkBytes* held = chunks.held_chunk(at);
+    ASSERT_NE(held, nullptr);
+    const ChunkBytes chunk = *held;
+    chunks.run_aside(chunk.slot, [&, chunk] {
+      // Late, so that the reader moves on and the workers want the slot.
+      if (chunk.origin % 200 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const bool kept = origin_in_slot[chunk.slot] == chunk.origin &&
+                        std::string(chunk.data, chunk.size) == text.substr(chunk.origin, chunk.size);
+      std::lock_guard<std::mutex> lock(mutex);
+      all_kept = all_kept && kept;
+      ++ran;
+    });
+  }
+  chunks.stop();
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(ran, (text.size() + 49) / 50);
+  EXPECT_TRUE(all_kept);
 }
 
 TEST(ChunkReaderTest, UsableCpuCountIsAtLeastOne) { EXPECT_GE(usable_cpu_count(), 1u); }

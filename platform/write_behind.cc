@@ -11,7 +11,7 @@ namespace zev {
 
 WriteBehind::WriteBehind(BinaryFile& file, size_t buffer_bytes, Written written, size_t piece_bytes)
     : file_(file), capacity_(std::max<size_t>(buffer_bytes, 1)), written_(std::move(written)),
-      piece_(piece_bytes == 0 ? capacity_ : piece_bytes), filling_(new char[capacity_]),
+      piece_(piece_bytes == 0 ? capacity_ : piece_bytes), filling_(new Buffer(capacity_)),
       behind_(usable_cpu_count() > 1) {}
 
 WriteBehind::~WriteBehind() {
@@ -28,7 +28,7 @@ bool WriteBehind::write(const void* data, size_t n) {
   const char* bytes = static_cast<const char*>(data);
   while (n > 0) {
     const size_t take = std::min(n, capacity_ - filled_);
-    std::memcpy(filling_.get() + filled_, bytes, take);
+    std::memcpy(filling_->bytes.get() + filled_, bytes, take);
     filled_ += take;
     bytes += take;
     n -= take;
@@ -40,9 +40,30 @@ bool WriteBehind::write(const void* data, size_t n) {
 char* WriteBehind::append_in_place(size_t n) {
   if (n > capacity_ - filled_ && !hand_over()) return nullptr;
   if (failed_.load(std::memory_order_relaxed)) return nullptr;
-  char* at = filling_.get() + filled_;
+  char* at = filling_->bytes.get() + filled_;
   filled_ += n;
   return at;
+}
+
+char* WriteBehind::append_later(size_t n, LaterFill& fill) {
+  char* at = append_in_place(n);
+  fill.buffer = nullptr;
+  if (at == nullptr) return nullptr;
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++filling_->unfilled;
+  fill.buffer = filling_.get();
+  return at;
+}
+
+void WriteBehind::filled(const LaterFill& fill) {
+  if (fill.buffer == nullptr) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (--static_cast<Buffer*>(fill.buffer)->unfilled == 0) changed_.notify_all();
+}
+
+// Waits until the rooms taken from buffer by append_later are filled.
+void WriteBehind::wait_until_filled(std::unique_lock<std::mutex>& lock, const Buffer& buffer) {
+  changed_.wait(lock, [&] { return buffer.unfilled == 0; });
 }
 
 // Buffers at most, filled or being filled: the system's writes of the index
@@ -61,9 +82,9 @@ bool WriteBehind::hand_over() {
       return write_now();
     }
   }
-  std::unique_ptr<char[]> fresh;
+  std::unique_ptr<Buffer> fresh;
   if (made_ < kMostBuffers) {
-    fresh.reset(new char[capacity_]);
+    fresh.reset(new Buffer(capacity_));
     ++made_;
   }
   std::unique_lock<std::mutex> lock(mutex_);
@@ -86,12 +107,13 @@ void WriteBehind::run() {
     Filled next = std::move(waiting_.front());
     waiting_.pop_front();
     writing_ = true;
+    wait_until_filled(lock, *next.buffer);
     const bool skip = failed_;  // after a failed write nothing more is written
     lock.unlock();
-    const bool ok = skip || write_and_hear(next.bytes.get(), next.n);
+    const bool ok = skip || write_and_hear(next.buffer->bytes.get(), next.n);
     lock.lock();
     if (!ok) failed_ = true;
-    free_.push_back(std::move(next.bytes));
+    free_.push_back(std::move(next.buffer));
     writing_ = false;
     changed_.notify_all();
   }
@@ -141,9 +163,13 @@ bool WriteBehind::write_and_hear(const char* data, size_t n) {
 
 // Writes the filled buffer on the caller's thread.
 bool WriteBehind::write_now() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wait_until_filled(lock, *filling_);
+  }
   const size_t n = filled_;
   filled_ = 0;
-  const bool ok = write_and_hear(filling_.get(), n);
+  const bool ok = write_and_hear(filling_->bytes.get(), n);
   if (!ok) failed_ = true;
   return ok;
 }

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/file_size_limit_for_test.h"
 #include "platform/temp_dir_for_test.h"
@@ -63,6 +66,47 @@ TEST(WriteBehindTest, BytesArriveInOrderWhateverThePiecesAndBuffers) {
       }
     }
   }
+}
+
+// Rooms filled later on other threads, in any order, between bytes written
+// at once: the file and the listener get them in order, each buffer only
+// once all its rooms are filled.
+TEST(WriteBehindTest, RoomsFilledLaterOnOtherThreadsArriveInOrder) {
+  testing::TempDir dir;
+  const std::string want = pattern(200000);
+  const std::string path = dir.file("out");
+  BinaryFile file;
+  ASSERT_TRUE(file.open(path, OpenMode::create));
+  std::string heard;
+  std::vector<std::thread> fillers;
+  {
+    WriteBehind out(file, 8192, [&](const char* data, size_t n) { heard.append(data, n); }, 1000);
+    for (size_t at = 0, i = 0; at < want.size(); ++i) {
+      // A room lies in one buffer; a full one is handed over at the next.
+      const size_t room_left = out.room_left() == 0 ? 8192 : out.room_left();
+      const size_t n = std::min<size_t>(std::min<size_t>(300 + i * 37 % 2000, room_left), want.size() - at);
+      if (i % 3 == 0) {
+        ASSERT_TRUE(out.write(want.data() + at, n));
+      } else {
+        WriteBehind::LaterFill fill;
+        char* room = out.append_later(n, fill);
+        ASSERT_NE(room, nullptr);
+        // Later ones first, now and then.
+        const auto delay = std::chrono::microseconds((i * 7919) % 3000);
+        fillers.emplace_back([&out, &want, room, at, n, fill, delay] {
+          std::this_thread::sleep_for(delay);
+          std::memcpy(room, want.data() + at, n);
+          out.filled(fill);
+        });
+      }
+      at += n;
+    }
+    ASSERT_TRUE(out.finish());
+    for (std::thread& t : fillers) t.join();
+  }
+  ASSERT_TRUE(file.close());
+  EXPECT_TRUE(testing::read_file(path) == want);
+  EXPECT_TRUE(heard == want);
 }
 
 TEST(WriteBehindTest, AFailedWriteIsReportedAndLaterWritesRefused) {
