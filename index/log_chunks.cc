@@ -47,7 +47,8 @@ bool LogChunks::start(TextReader& log, const ChunkPlan& plan) {
   ChunkReader::Plan reading;
   reading.chunk_bytes = plan.chunk_bytes;
   reading.workers = plan.workers;
-  reading.slots = plan.workers + 3;
+  // Two slots a worker: one it fills while the scan reads the other.
+  reading.slots = std::max(2 * plan.workers, 3u);
   tables_ = std::vector<LineTable>(reading.slots);
   entry_tables_ = std::vector<EntryTable>(reading.slots);
   auto work = [this](const ChunkBytes& chunk) {

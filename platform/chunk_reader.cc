@@ -65,19 +65,32 @@ bool ChunkReader::start(const TextReader& file, const Plan& plan, Work work) {
   for (Slot& slot : slots_) {
     slot.buffer.reset(new char[1 + chunk_bytes_ + kTextWindowSlack]());
     slot.bytes.slot = static_cast<unsigned>(&slot - slots_.data());
+    slot.next_chunk = slot.bytes.slot;
   }
   direct_bytes_ = std::min<size_t>(chunk_bytes_, size_t{1} << 20);
   direct_.reset(new char[direct_bytes_ + kTextWindowSlack]());
   held_.clear();
-  next_claim_ = next_handout_ = 0;
+  next_handout_ = 0;
   stopping_ = false;
   idle_ = 0;
   // Fewer workers than planned (the system may refuse threads) still read
   // every chunk; none at all reads the file directly.
+  const unsigned wanted = static_cast<unsigned>(std::min<uint64_t>(workers, chunk_count_));
+  each_.reset(new Worker[std::max(wanted, 1u)]);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    started_ = 0;
+  }
   try {
-    for (unsigned i = 0; i < std::min<uint64_t>(workers, chunk_count_); ++i) workers_.push_back(start_thread([this] { run_worker(); }));
+    for (unsigned i = 0; i < wanted; ++i) workers_.push_back(start_thread([this, i] { run_worker(i); }));
   } catch (const std::system_error&) {
   }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    started_ = static_cast<unsigned>(workers_.size());
+    for (unsigned i = 0; i < started_; ++i) each_[i].next = i;
+  }
+  for (unsigned i = 0; i < started_; ++i) each_[i].wake.notify_one();
   return chunk_count_ == 0 || !workers_.empty();
 }
 
@@ -86,7 +99,7 @@ void ChunkReader::stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  slot_freed_.notify_all();
+  for (unsigned i = 0; i < workers_.size(); ++i) each_[i].wake.notify_all();
   for (std::thread& t : workers_) t.join();
   workers_.clear();
   held_.clear();
@@ -110,10 +123,7 @@ bool ChunkReader::run_asides(std::unique_lock<std::mutex>& lock) {
     // Its slot may be the one the next chunk is read into, which a worker
     // then waits for.
     Slot& slot = slots_[aside.slot];
-    if (--slot.kept == 0 && slot.state == SlotState::free && next_claim_ < chunk_count_ &&
-        &slots_[next_claim_ % slots_.size()] == &slot) {
-      slot_freed_.notify_one();
-    }
+    if (--slot.kept == 0 && slot.state == SlotState::free) wake_reader_of(slot);
   }
   return true;
 }
@@ -128,31 +138,49 @@ void ChunkReader::run_aside(unsigned slot, std::function<void()> task) {
     // with none at work is one woken, which costs this thread a system call
     // (and, on a virtual machine, an interrupt of another processor).
     wake = idle_ == workers_.size();
+    if (wake) {
+      for (unsigned i = 0; i < started_; ++i) {
+        if (each_[i].idle) {
+          each_[i].wake.notify_one();
+          break;
+        }
+      }
+    }
   }
-  if (wake) slot_freed_.notify_one();
 }
 
-void ChunkReader::run_worker() {
+// Wakes the worker that reads the next chunk into slot; under the lock.
+void ChunkReader::wake_reader_of(const Slot& slot) {
+  if (started_ == 0 || slot.next_chunk >= chunk_count_) return;
+  each_[slot.next_chunk % started_].wake.notify_one();
+}
+
+void ChunkReader::run_worker(unsigned index) {
   std::unique_lock<std::mutex> lock(mutex_);
+  Worker& me = each_[index];
   const uint64_t slots = slots_.size();
   for (;;) {
     if (run_asides(lock)) continue;
-    // Past the last chunk a worker stays for the tasks still to come, until
+    // Past its last chunk a worker stays for the tasks still to come, until
     // the reader stops.
     ++idle_;
-    slot_freed_.wait(lock, [&] {
+    me.idle = true;
+    me.wake.wait(lock, [&] {
       if (stopping_ || !asides_.empty()) return true;
-      if (next_claim_ >= chunk_count_) return false;
-      const Slot& next = slots_[next_claim_ % slots];
-      return next.state == SlotState::free && next.kept == 0;
+      if (index >= started_ || me.next >= chunk_count_) return false;
+      const Slot& next = slots_[me.next % slots];
+      return next.state == SlotState::free && next.kept == 0 && next.next_chunk == me.next;
     });
+    me.idle = false;
     --idle_;
     if (!asides_.empty()) continue;
     if (stopping_) return;
-    const uint64_t chunk = next_claim_++;
+    const uint64_t chunk = me.next;
+    me.next += started_;
     Slot& slot = slots_[chunk % slots];
     slot.state = SlotState::reading;
     slot.chunk = chunk;
+    slot.next_chunk = chunk + slots;
     lock.unlock();
     const bool ok = read_chunk(slot, chunk);
     if (ok) work_(slot.bytes);
@@ -203,8 +231,13 @@ void ChunkReader::release_older_than(uint64_t chunk) {
     }
   }
   held_.resize(keep);
-  // Each freed slot lets one worker take up the next chunk.
-  for (size_t i = 0; i < freed; ++i) slot_freed_.notify_one();
+  // Each freed slot lets its worker take up the next chunk.
+  if (freed > 0) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Slot& slot : slots_) {
+      if (slot.state == SlotState::free && slot.kept == 0) wake_reader_of(slot);
+    }
+  }
 }
 
 ReadStatus ChunkReader::read_directly(uint64_t position, uint64_t limit, TextWindow& window) {
