@@ -1,11 +1,13 @@
 #include "platform/write_behind.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -68,45 +70,80 @@ TEST(WriteBehindTest, BytesArriveInOrderWhateverThePiecesAndBuffers) {
   }
 }
 
+// While it lives, the calling thread may run on one CPU only: a writer
+// made then finds no second CPU and writes on the caller's thread, as it
+// does when the system refuses it a thread of its own.
+class OnOneCpu {
+ public:
+  OnOneCpu() {
+    ::sched_getaffinity(0, sizeof saved_, &saved_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &saved_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    ::sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OnOneCpu() { ::sched_setaffinity(0, sizeof saved_, &saved_); }
+  OnOneCpu(const OnOneCpu&) = delete;
+  OnOneCpu& operator=(const OnOneCpu&) = delete;
+
+ private:
+  cpu_set_t saved_{};
+};
+
 // Rooms filled later on other threads, in any order, between bytes written
 // at once: the file and the listener get them in order, each buffer only
-// once all its rooms are filled.
+// once all its rooms are filled, by the writer's own thread or by the
+// caller's.
 TEST(WriteBehindTest, RoomsFilledLaterOnOtherThreadsArriveInOrder) {
   testing::TempDir dir;
   const std::string want = pattern(200000);
-  const std::string path = dir.file("out");
-  BinaryFile file;
-  ASSERT_TRUE(file.open(path, OpenMode::create));
-  std::string heard;
-  std::vector<std::thread> fillers;
-  {
-    WriteBehind out(file, 8192, [&](const char* data, size_t n) { heard.append(data, n); }, 1000);
-    for (size_t at = 0, i = 0; at < want.size(); ++i) {
-      // A room lies in one buffer; a full one is handed over at the next.
-      const size_t room_left = out.room_left() == 0 ? 8192 : out.room_left();
-      const size_t n = std::min<size_t>(std::min<size_t>(300 + i * 37 % 2000, room_left), want.size() - at);
-      if (i % 3 == 0) {
-        ASSERT_TRUE(out.write(want.data() + at, n));
-      } else {
-        WriteBehind::LaterFill fill;
-        char* room = out.append_later(n, fill);
-        ASSERT_NE(room, nullptr);
-        // Later ones first, now and then.
-        const auto delay = std::chrono::microseconds((i * 7919) % 3000);
-        fillers.emplace_back([&out, &want, room, at, n, fill, delay] {
-          std::this_thread::sleep_for(delay);
-          std::memcpy(room, want.data() + at, n);
-          out.filled(fill);
-        });
+  for (bool on_callers_thread : {false, true}) {
+    SCOPED_TRACE(on_callers_thread ? "written on the caller's thread" : "written on the writer's own");
+    const std::string path = dir.file(on_callers_thread ? "caller" : "own");
+    BinaryFile file;
+    ASSERT_TRUE(file.open(path, OpenMode::create));
+    std::string heard;
+    std::vector<std::thread> fillers;
+    {
+      std::optional<WriteBehind> out;
+      auto listener = [&](const char* data, size_t n) { heard.append(data, n); };
+      {
+        std::optional<OnOneCpu> one;
+        if (on_callers_thread) one.emplace();
+        out.emplace(file, 8192, listener, 1000);
       }
-      at += n;
+      for (size_t at = 0, i = 0; at < want.size(); ++i) {
+        // A room lies in one buffer; a full one is handed over at the next.
+        const size_t room_left = out->room_left() == 0 ? 8192 : out->room_left();
+        const size_t n = std::min<size_t>(std::min<size_t>(300 + i * 37 % 2000, room_left), want.size() - at);
+        if (i % 3 == 0) {
+          ASSERT_TRUE(out->write(want.data() + at, n));
+        } else {
+          WriteBehind::LaterFill fill;
+          char* room = out->append_later(n, fill);
+          ASSERT_NE(room, nullptr);
+          // Later ones first, now and then.
+          const auto delay = std::chrono::microseconds((i * 7919) % 3000);
+          fillers.emplace_back([&out, &want, room, at, n, fill, delay] {
+            std::this_thread::sleep_for(delay);
+            std::memcpy(room, want.data() + at, n);
+            out->filled(fill);
+          });
+        }
+        at += n;
+      }
+      ASSERT_TRUE(out->finish());
+      for (std::thread& t : fillers) t.join();
     }
-    ASSERT_TRUE(out.finish());
-    for (std::thread& t : fillers) t.join();
+    ASSERT_TRUE(file.close());
+    EXPECT_TRUE(testing::read_file(path) == want);
+    EXPECT_TRUE(heard == want);
   }
-  ASSERT_TRUE(file.close());
-  EXPECT_TRUE(testing::read_file(path) == want);
-  EXPECT_TRUE(heard == want);
 }
 
 TEST(WriteBehindTest, AFailedWriteIsReportedAndLaterWritesRefused) {
