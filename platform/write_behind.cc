@@ -142,11 +142,12 @@ bool WriteBehind::write_out(const char* data, size_t n) {
 // (a 311 MB file in 65,024-byte writes: 0.14 s, in 65,536-byte ones 0.08 s).
 constexpr uint64_t kCachePageBytes = 4096;
 
-// Writes n bytes piece by piece, each heard once it is handed to the file:
+// Writes n bytes piece by piece, each heard once all its bytes are written:
 // a piece's bytes past its last page boundary go out with the next piece,
 // the buffer's last ones with the piece that ends it.
 bool WriteBehind::write_and_hear(const char* data, size_t n) {
   size_t sent = 0;
+  size_t heard = 0;
   for (size_t at = 0; at < n; at += piece_) {
     const size_t end = std::min(piece_, n - at) + at;
     size_t upto = end;
@@ -156,7 +157,9 @@ bool WriteBehind::write_and_hear(const char* data, size_t n) {
     }
     if (upto > sent && !write_out(data + sent, upto - sent)) return false;
     sent = upto;
-    if (written_) written_(data + at, end - at);
+    for (size_t next; written_ && heard < n && (next = std::min(piece_, n - heard) + heard) <= sent; heard = next) {
+      written_(data + heard, next - heard);
+    }
   }
   return true;
 }

@@ -20,9 +20,8 @@ namespace zev {
 
 class WriteBehind {
  public:
-  // Hears each run of bytes once it is written, in order, though its bytes
-  // past a page boundary of the file may go out with the next run; on the
-  // writer's thread, or in finish() on the caller's.
+  // Hears each run of bytes once it is written, in order; on the writer's
+  // thread, or in finish() on the caller's.
   using Written = std::function<void(const char* data, size_t n)>;
 
   // Appends to file at its position. file must stay open, and be left alone

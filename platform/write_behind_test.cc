@@ -167,6 +167,29 @@ TEST(WriteBehindTest, AFailedWriteIsReportedAndLaterWritesRefused) {
   EXPECT_LT(st.st_blocks * 512, 1 << 20) << "no space left taken past the end";
 }
 
+// What a listener hears is in the file, even when a write fails: a run's
+// bytes past a page boundary go out with the next run, and the run is
+// heard only then.
+TEST(WriteBehindTest, NothingIsHeardBeforeItIsWrittenWhenAWriteFails) {
+  testing::TempDir dir;
+  const std::string path = dir.file("out");
+  BinaryFile file;
+  ASSERT_TRUE(file.open(path, OpenMode::create));
+  std::string heard;
+  {
+    testing::FileSizeLimit limit(10000);
+    WriteBehind out(file, 1 << 20, [&](const char* data, size_t n) { heard.append(data, n); }, 1000);
+    const std::string bytes = pattern(30000);
+    ASSERT_TRUE(out.write(bytes.data(), bytes.size()));
+    EXPECT_FALSE(out.finish());
+  }
+  file.close();
+  const std::string written = testing::read_file(path);
+  EXPECT_LE(heard.size(), written.size());
+  EXPECT_TRUE(written.compare(0, heard.size(), heard) == 0);
+  EXPECT_GT(heard.size(), 0u);
+}
+
 // Space is taken ahead of the writes, and what the file does not fill is
 // given back at the end.
 TEST(WriteBehindTest, SpaceTakenAheadIsGivenBackAtTheEnd) {
