@@ -36,7 +36,7 @@ int run_program(const CommandLine& command_line, Console& console) {
   // scratch file only the fields can be searched.
   EntryExtentFile extents;
   extents.create();
-  run_scan_stage(log.path, settings.vsize, bounds, console, settings.thread_off == 0 ? &keys : nullptr, &extents);
+  run_scan_stage(log.path, settings.vsize, bounds, console, nullptr, &extents, settings.thread_off == 0 ? &keys : nullptr);
   extents.finish();
   if (settings.thread_off == 0) {
     // Counted in bytes of the index, read and then copied: about 0.6 of

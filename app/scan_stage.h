@@ -17,9 +17,9 @@ namespace zev {
 // when the log cannot be opened, the index cannot be created, or the log
 // holds no entry.
 // records, when given, hears every record written; ends, where each entry's
-// text ends.
+// text ends; keys, the threading keys of every record.
 int run_scan_stage(const std::string& log_path, uint16_t vsize, ListBounds& bounds, Console& console,
-                   RecordSink* records = nullptr, EntryEndSink* ends = nullptr);
+                   RecordSink* records = nullptr, EntryEndSink* ends = nullptr, RecordKeySink* keys = nullptr);
 
 // The message, with its line end, that a fatal outcome prints; empty for
 // the others.

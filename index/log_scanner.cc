@@ -48,7 +48,17 @@ struct Scan {
   LogLine line;
   uint32_t count = 0;  // records written
   EntryEndSink* ends = nullptr;
+  RecordKeySink* keys = nullptr;
+  // The conference field of a run's record, for its keys.
+  unsigned char conference[record_layout::kConferenceWidth] = {};
 };
+
+// Hands the keys of a record, given as its bytes, to the key sink.
+void hear_keys(Scan& scan, const unsigned char* record) {
+  if (!scan.keys) return;
+  scan.keys->record_keys(record + record_layout::kConference, record_layout::read_u16(record + record_layout::kNumber),
+                         record_layout::read_u16(record + record_layout::kReplyTo));
+}
 
 enum class ArticleEnd { written, dropped, stopped };
 
@@ -80,6 +90,7 @@ bool write_working_record(Scan& scan, uint64_t text_end) {
   char* bytes = scan.index_out.append_in_place(kRecordSize);
   if (bytes == nullptr) return false;
   encode_record(scan.record, reinterpret_cast<unsigned char*>(bytes));
+  hear_keys(scan, reinterpret_cast<const unsigned char*>(bytes));
   ++scan.count;
   return true;
 }
@@ -99,6 +110,7 @@ bool write_record_bytes(Scan& scan, const unsigned char* record, uint32_t offset
   std::memcpy(bytes, record, kRecordSize);
   record_layout::write_u16(reinterpret_cast<unsigned char*>(bytes) + record_layout::kSeq,
                            static_cast<uint16_t>(scan.count & 0xFFFF));
+  hear_keys(scan, record);
   ++scan.count;
   return true;
 }
@@ -112,6 +124,17 @@ bool write_entry_run(Scan& scan, const LogChunks::EntryRun& run, unsigned char w
   if (scan.ends) {
     for (size_t k = run.first; k < run.first + run.count; ++k) {
       scan.ends->entry_ended(static_cast<uint32_t>(run.origin + entries[k].begin), run.origin + entries[k].text_end);
+    }
+  }
+  if (scan.keys) {
+    // An entry that writes its conference writes its NUL too: the name is
+    // its own bytes, over the record before's.
+    std::memcpy(scan.conference, working + record_layout::kConference, sizeof scan.conference);
+    for (size_t k = run.first; k < run.first + run.count; ++k) {
+      const ParsedEntry& entry = entries[k];
+      std::memcpy(scan.conference, run.table->text.data() + entry.text, entry.written[0]);
+      scan.keys->record_keys(scan.conference, static_cast<uint16_t>(entry.number),
+                             static_cast<uint16_t>(entry.reply_to));
     }
   }
   for (size_t done = 0; done < run.count;) {
@@ -314,9 +337,10 @@ uint64_t entry_text_end(TextReader& log, uint64_t offset) {
 }
 
 ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bounds, ScanListener* listener,
-                     const ChunkPlan& chunks, RecordSink* records, EntryEndSink* ends) {
+                     const ChunkPlan& chunks, RecordSink* records, EntryEndSink* ends, RecordKeySink* keys) {
   Scan scan(records);
   scan.ends = ends;
+  scan.keys = keys;
   if (log_path.empty() || !scan.log.open(log_path)) return ScanOutcome::log_not_found;
   uint64_t size = scan.log.size();
   if (size > kLargestLog) return ScanOutcome::log_too_large;

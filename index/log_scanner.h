@@ -61,6 +61,17 @@ class RecordSink {
   virtual void records_written(const unsigned char* records, size_t count) = 0;
 };
 
+// Hears, for every record written, in record order, on the scan's own
+// thread before the record reaches the index, what orders the records into
+// threads: its conference field (its 30 bytes, of which those up to its NUL
+// count), number and reply_to. Threading takes its keys so off the thread
+// that writes the index, which bounds the scan.
+class RecordKeySink {
+ public:
+  virtual ~RecordKeySink() = default;
+  virtual void record_keys(const unsigned char* conference, uint16_t number, uint16_t reply_to) = 0;
+};
+
 // Hears, for every record written, the raw log position just behind its
 // entry's own text (what entry_text_end gives for the record's offset), in
 // record order, on the scan's thread, before the record reaches the index.
@@ -78,9 +89,10 @@ inline constexpr uint64_t kProgressStep = uint64_t{1} << 20;
 // bounds are left as they were. listener, when given, hears the scan's way.
 // chunks says how the log is read ahead on worker threads (the index is the
 // same whatever it says). records, when given, hears every record written;
-// ends, when given, where each entry's text ends.
+// ends, when given, where each entry's text ends; keys, the threading keys
+// of every record.
 ScanOutcome scan_log(const std::string& log_path, uint16_t vsize, ListBounds& bounds,
                      ScanListener* listener = nullptr, const ChunkPlan& chunks = default_chunk_plan(),
-                     RecordSink* records = nullptr, EntryEndSink* ends = nullptr);
+                     RecordSink* records = nullptr, EntryEndSink* ends = nullptr, RecordKeySink* keys = nullptr);
 
 }  // namespace zev

@@ -26,6 +26,10 @@ void ThreadKeyCollector::records_written(const unsigned char* records, size_t co
   add_keys(records, count, groups_, keys_);
 }
 
+void ThreadKeyCollector::record_keys(const unsigned char* conference, uint16_t number, uint16_t reply_to) {
+  keys_.add(groups_.group_of(conference), number, reply_to);
+}
+
 bool read_thread_keys(BinaryFile& index, uint32_t count, ThreadKeys& keys) {
   keys = ThreadKeys{};
   if (!index.seek(0)) return false;

@@ -45,10 +45,12 @@ struct ThreadKeys {
 bool read_thread_keys(BinaryFile& index, uint32_t count, ThreadKeys& keys);
 
 // Gathers the keys of the records as the scan writes them, so that
-// threading need not read the index for them again.
-class ThreadKeyCollector : public RecordSink {
+// threading need not read the index for them again: heard as records, or as
+// their keys alone.
+class ThreadKeyCollector : public RecordSink, public RecordKeySink {
  public:
   void records_written(const unsigned char* records, size_t count) override;
+  void record_keys(const unsigned char* conference, uint16_t number, uint16_t reply_to) override;
   // The keys of every record heard so far, in order.
   ThreadKeys& keys() { return keys_; }
 

@@ -31,7 +31,62 @@ std::string many_articles(int count) {
   return log;
 }
 
+// Articles with mails among them: a mail writes no conference, and its
+// record keeps the one before's.
+std::string articles_and_mails(int count) {
+  const std::string gyou(sjis::kLinesMark);
+  const char* conferences[] = {"fj.test", "FJ.Test", "a-name-of-twenty-nine-bytes.x", "x"};
+  std::string log;
+  for (int i = 0; i < count; ++i) {
+    const int number = (i * 7919) % 70000;
+    if (i % 5 == 2) {
+      log += "=== <" + std::to_string(number) + "> inbox, 95/01/02 12:34  SID(Send)  1" + gyou + "\r\n---\r\nm\r\n";
+      continue;
+    }
+    log += "=== <" + std::to_string(number) + "> " + conferences[i % 7 % 4] + ", ID(H) 95/01/02, 2" + gyou + "\r\n";
+    if (i % 3 != 0) log += " -> <" + std::to_string((number + 65536 - 5) % 65536) + ">\r\n";
+    log += "---\r\nbody\r\nmore\r\n";
+  }
+  return log;
+}
+
 class ThreadKeysTest : public testing::InTempDir {};
+
+// Heard as records on the writer's thread or as keys alone on the scan's,
+// read ahead in chunks or not, the keys are the ones read back.
+TEST_F(ThreadKeysTest, KeysHeardEitherWayAreTheKeysReadBack) {
+  testing::write_file("log.txt", articles_and_mails(6000));
+  ChunkPlan unchunked;
+  ChunkPlan chunked;
+  chunked.workers = 4;
+  chunked.chunk_bytes = 4096;
+  ChunkPlan tiny = chunked;
+  tiny.workers = 3;
+  tiny.chunk_bytes = 700;
+  for (const ChunkPlan& plan : {unchunked, chunked, tiny}) {
+    for (bool as_keys : {false, true}) {
+      SCOPED_TRACE(std::to_string(plan.workers) + " workers" + (as_keys ? ", as keys" : ", as records"));
+      ThreadKeyCollector collector;
+      ListBounds bounds;
+      ASSERT_EQ(scan_log("log.txt", 23, bounds, nullptr, plan, as_keys ? nullptr : &collector, nullptr,
+                         as_keys ? &collector : nullptr),
+                ScanOutcome::complete);
+      BinaryFile index;
+      ASSERT_TRUE(index.open(kIndexFileName, OpenMode::read));
+      ThreadKeys read_back;
+      ASSERT_TRUE(read_thread_keys(index, bounds.last_index + 1, read_back));
+      index.close();
+      const ThreadKeys& heard = collector.keys();
+      ASSERT_EQ(heard.size(), 6000u);
+      ASSERT_EQ(heard.groups.size(), read_back.groups.size());
+      EXPECT_EQ(heard.groups.size(), 4u);
+      for (size_t g = 0; g < heard.groups.size(); ++g) {
+        EXPECT_EQ(heard.groups[g].position, read_back.groups[g].position) << "group " << g;
+        EXPECT_EQ(heard.groups[g].key, read_back.groups[g].key) << "group " << g;
+      }
+    }
+  }
+}
 
 TEST_F(ThreadKeysTest, KeysHeardFromTheScanAreTheKeysReadBackAndThreadTheSame) {
   testing::write_file("log.txt", many_articles(9000));
