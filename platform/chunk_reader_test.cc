@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <random>
 #include <set>
@@ -180,6 +181,40 @@ TEST(ChunkReaderTest, TasksAsideKeepTheirChunkAndAllRunBeforeTheReaderStops) {
   std::lock_guard<std::mutex> lock(mutex);
   EXPECT_EQ(ran, (text.size() + 49) / 50);
   EXPECT_TRUE(all_kept);
+}
+
+// A task given while every worker waits (here: past the last chunk) is run
+// by one of them at once, not only when the reader stops.
+TEST(ChunkReaderTest, ATaskGivenWhileEveryWorkerWaitsRunsWithoutTheReaderStopping) {
+  testing::TempDir dir;
+  const std::string path = dir.file("text");
+  testing::write_file(path, mixed_text(11, 300));
+  TextReader reader;
+  ASSERT_TRUE(reader.open(path));
+  ChunkReader chunks;
+  ChunkReader::Plan plan;
+  plan.chunk_bytes = 100;
+  plan.workers = 3;
+  ASSERT_TRUE(chunks.start(reader, plan, [](const ChunkBytes&) {}));
+  reader.read_through(&chunks);
+  TextWindow window;
+  ASSERT_EQ(chunks.window_at(200, window), ReadStatus::ok);
+  std::mutex mutex;
+  std::condition_variable ran_cv;
+  bool ran = false;
+  for (int round = 0; round < 20; ++round) {
+    // Workers that have read every chunk wait for tasks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ran = false;
+    chunks.run_aside(chunks.held_chunk(200)->slot, [&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      ran = true;
+      ran_cv.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(ran_cv.wait_for(lock, std::chrono::seconds(10), [&] { return ran; })) << "round " << round;
+  }
+  chunks.stop();
 }
 
 TEST(ChunkReaderTest, UsableCpuCountIsAtLeastOne) { EXPECT_GE(usable_cpu_count(), 1u); }
