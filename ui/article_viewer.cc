@@ -210,8 +210,18 @@ std::string viewer_position(const ArticleViewer& viewer) {
     const int32_t last = viewer.state.count;
     fields += "  ";
     fields += sjis::kStatusLines;
-    fields += last >= first ? " " + std::to_string(first) + "-" + std::to_string(last) : std::string(" -");
-    fields += "/" + std::to_string(entry.lines);
+    // Appended piece by piece: GCC 12 sees a false overlap in `" " + std::to_string(...)`
+    // when optimising (-Wrestrict).
+    if (last >= first) {
+      fields += ' ';
+      fields += std::to_string(first);
+      fields += '-';
+      fields += std::to_string(last);
+    } else {
+      fields += " -";
+    }
+    fields += '/';
+    fields += std::to_string(entry.lines);
   }
   if (entry_shown(viewer)) {
     fields += "  ";
