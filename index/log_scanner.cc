@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <memory>
 
 #include "index/article_rows.h"
 #include "index/display_line_reader.h"
@@ -49,8 +48,6 @@ struct Scan {
   uint32_t count = 0;  // records written
   EntryEndSink* ends = nullptr;
   RecordKeySink* keys = nullptr;
-  // The conference field of a run's record, for its keys.
-  unsigned char conference[record_layout::kConferenceWidth] = {};
 };
 
 // Hands the keys of a record, given as its bytes, to the key sink.
@@ -129,12 +126,12 @@ bool write_entry_run(Scan& scan, const LogChunks::EntryRun& run, unsigned char w
   if (scan.keys) {
     // An entry that writes its conference writes its NUL too: the name is
     // its own bytes, over the record before's.
-    std::memcpy(scan.conference, working + record_layout::kConference, sizeof scan.conference);
+    unsigned char conference[record_layout::kConferenceWidth];
+    std::memcpy(conference, working + record_layout::kConference, sizeof conference);
     for (size_t k = run.first; k < run.first + run.count; ++k) {
       const ParsedEntry& entry = entries[k];
-      std::memcpy(scan.conference, run.table->text.data() + entry.text, entry.written[0]);
-      scan.keys->record_keys(scan.conference, static_cast<uint16_t>(entry.number),
-                             static_cast<uint16_t>(entry.reply_to));
+      std::memcpy(conference, run.table->text.data() + entry.text, entry.written[0]);
+      scan.keys->record_keys(conference, static_cast<uint16_t>(entry.number), static_cast<uint16_t>(entry.reply_to));
     }
   }
   for (size_t done = 0; done < run.count;) {
@@ -149,24 +146,12 @@ bool write_entry_run(Scan& scan, const LogChunks::EntryRun& run, unsigned char w
       scan.index_out.filled(fill);
       return false;
     }
-    struct Made {
-      const EntryTable* table;
-      size_t first;
-      size_t count;
-      uint64_t origin;
-      uint32_t seq;
-      unsigned char* out;
-      WriteBehind* index_out;
-      WriteBehind::LaterFill fill;
-      std::array<unsigned char, kRecordSize> working;
-    };
-    auto made = std::make_shared<Made>(Made{run.table, run.first + done, n, run.origin, scan.count, out,
-                                            &scan.index_out, fill, {}});
-    std::memcpy(made->working.data(), working, kRecordSize);
-    scan.chunks.run_aside(*run.table, [made] {
-      make_parsed_records(*made->table, made->first, made->count, made->origin, made->seq, made->working.data(),
-                          made->out);
-      made->index_out->filled(made->fill);
+    std::array<unsigned char, kRecordSize> entering;
+    std::memcpy(entering.data(), working, kRecordSize);
+    scan.chunks.run_aside(*run.table, [table = run.table, first = run.first + done, n, origin = run.origin,
+                                       seq = scan.count, out, index_out = &scan.index_out, fill, entering]() mutable {
+      make_parsed_records(*table, first, n, origin, seq, entering.data(), out);
+      index_out->filled(fill);
     });
     apply_parsed_entries(*run.table, run.first + done, run.first + done + n - 1, run.origin, working);
     scan.count += static_cast<uint32_t>(n);

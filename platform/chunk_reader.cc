@@ -129,22 +129,17 @@ bool ChunkReader::run_asides(std::unique_lock<std::mutex>& lock) {
 }
 
 void ChunkReader::run_aside(unsigned slot, std::function<void()> task) {
-  bool wake;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    ++slots_[slot].kept;
-    asides_.push_back(Aside{slot, std::move(task)});
-    // A worker at work runs the tasks waiting once its chunk is done; only
-    // with none at work is one woken, which costs this thread a system call
-    // (and, on a virtual machine, an interrupt of another processor).
-    wake = idle_ == workers_.size();
-    if (wake) {
-      for (unsigned i = 0; i < started_; ++i) {
-        if (each_[i].idle) {
-          each_[i].wake.notify_one();
-          break;
-        }
-      }
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++slots_[slot].kept;
+  asides_.push_back(Aside{slot, std::move(task)});
+  // A worker at work runs the tasks waiting once its chunk is done; only
+  // with none at work is one woken, which costs this thread a system call
+  // (and, on a virtual machine, an interrupt of another processor).
+  if (idle_ < workers_.size()) return;
+  for (unsigned i = 0; i < started_; ++i) {
+    if (each_[i].idle) {
+      each_[i].wake.notify_one();
+      return;
     }
   }
 }
@@ -218,26 +213,20 @@ ChunkReader::Slot* ChunkReader::acquire(uint64_t chunk) {
 
 void ChunkReader::release_older_than(uint64_t chunk) {
   size_t keep = 0;
-  size_t freed = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (Slot* slot : held_) {
       if (slot->chunk < chunk) {
         slot->state = SlotState::free;
-        ++freed;
+        // It lets its worker take up the next chunk, unless tasks still
+        // keep it: the last of them wakes that worker.
+        if (slot->kept == 0) wake_reader_of(*slot);
       } else {
         held_[keep++] = slot;
       }
     }
   }
   held_.resize(keep);
-  // Each freed slot lets its worker take up the next chunk.
-  if (freed > 0) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const Slot& slot : slots_) {
-      if (slot.state == SlotState::free && slot.kept == 0) wake_reader_of(slot);
-    }
-  }
 }
 
 ReadStatus ChunkReader::read_directly(uint64_t position, uint64_t limit, TextWindow& window) {
