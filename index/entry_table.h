@@ -57,7 +57,7 @@ struct ParsedEntry {
   uint32_t next_begin = 0;
 };
 
-struct EntryTable {
+struct alignas(kTableAlignment) EntryTable {  // see LineTable
   std::vector<ParsedEntry> entries;  // by header line
   std::vector<char> text;            // the entries' field bytes, one after the other
   std::vector<uint32_t> counts;      // display lines before each line, the worker's own, when a body ran long

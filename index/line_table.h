@@ -26,8 +26,15 @@ inline constexpr uint8_t kLineIdle = 8;        // one piece that does nothing in
 inline constexpr uint8_t kLineSeparator = 16;  // exactly the separator and its line end
 inline constexpr uint8_t kLineCrLf = 32;       // a plain line that ends in CR LF (not LF alone)
 
+// Each chunk worker writes its own tables, line by line, beside the
+// tables of the others: a table whose header shares a cache line with
+// another worker's bounces it between their cores at every line (on 12
+// workers that made the line tables three times slower). Tables start on
+// a line of their own.
+inline constexpr size_t kTableAlignment = 64;
+
 // The lines of one stretch that lie whole in it, up to a bounded number.
-struct LineTable {
+struct alignas(kTableAlignment) LineTable {
   uint32_t first = 0;  // offset where the first line begins; the i-th ends at lines[i].end, the next begins there
   std::vector<LineEntry> lines;
 };
