@@ -25,9 +25,10 @@ constexpr size_t kRecordsPerWrite = 4096;  // about 1 MiB
 // Records written, and heard by the record sink, at a time. The sink then
 // reads them from the cache where the write left them: heard after a whole
 // MiB was written, they came from memory, and the sink took several times
-// as long. Smaller writes also came out faster on their own at 3 GiB
-// (thread=off 0.9-1.4 s in place of 1.2-1.7 s), where the writer thread
-// bounds the scan.
+// as long. With no sink each buffer goes in one write: 4,096 records are
+// exactly 254 pages, and the system takes one such write faster than
+// sixteen (thread=off, 1 GiB: 157 in place of 172 ms median; 3 GiB: 375 in
+// place of 414 ms).
 constexpr size_t kRecordsPerPiece = 256;
 // Offsets are stored as 32 bits; a longer log would give positions that do not fit.
 constexpr uint64_t kLargestLog = uint64_t{1} << 32;
@@ -40,7 +41,7 @@ struct Scan {
   explicit Scan(RecordSink* sink)
       : index_out(index, kRecordSize * kRecordsPerWrite, [sink](const char* data, size_t n) {
           if (sink) sink->records_written(reinterpret_cast<const unsigned char*>(data), n / kRecordSize);
-        }, kRecordSize * kRecordsPerPiece) {}
+        }, sink ? kRecordSize * kRecordsPerPiece : 0) {}
   BinaryFile index;
   WriteBehind index_out;  // the records go to index through it, whole records at a time
   IndexRecord record;
