@@ -63,7 +63,6 @@ bool ChunkReader::start(const TextReader& file, const Plan& plan, Work work) {
   const unsigned slots = std::max(plan.slots == 0 ? workers + 3 : plan.slots, 3u);
   slots_ = std::vector<Slot>(slots);
   for (Slot& slot : slots_) {
-    slot.buffer.reset(new char[1 + chunk_bytes_ + kTextWindowSlack]());
     slot.bytes.slot = static_cast<unsigned>(&slot - slots_.data());
     slot.next_chunk = slot.bytes.slot;
   }
@@ -192,6 +191,9 @@ bool ChunkReader::read_chunk(Slot& slot, uint64_t chunk) {
   const size_t n = static_cast<size_t>(std::min<uint64_t>(chunk_bytes_, size_ - origin));
   const size_t before = origin > 0 ? 1 : 0;
   size_t got = 0;
+  // Made by the first worker to read into it: the pages of new memory are
+  // touched on many threads at once, not all on the one that starts the reader.
+  if (!slot.buffer) slot.buffer.reset(new char[1 + chunk_bytes_ + kTextWindowSlack]());
   if (!read_at(fd_, slot.buffer.get() + 1 - before, n + before, origin - before, got)) return false;
   slot.bytes.data = slot.buffer.get() + 1;
   slot.bytes.size = got > before ? got - before : 0;
