@@ -10,6 +10,7 @@
 #include "index/entry_extents.h"
 #include "index/index_file.h"
 #include "platform/sjis_texts.h"
+#include "thread/keys_behind.h"
 #include "thread/thread_builder.h"
 #include "ui/list_browser.h"
 
@@ -30,13 +31,17 @@ int run_program(const CommandLine& command_line, Console& console) {
   ListBounds bounds;
   // Its result is not needed: after a read error the later stages work on
   // the records written so far.
-  // Threading takes the keys of the records from the scan as they are written.
+  // Threading takes the keys of the records from the scan as they are
+  // written, gathered on a thread of their own.
   ThreadKeyCollector keys;
+  KeysBehind keys_behind(keys);
   // Where each entry's text lies, for the list's search; without the
   // scratch file only the fields can be searched.
   EntryExtentFile extents;
   extents.create();
-  run_scan_stage(log.path, settings.vsize, bounds, console, nullptr, &extents, settings.thread_off == 0 ? &keys : nullptr);
+  run_scan_stage(log.path, settings.vsize, bounds, console, nullptr, &extents,
+                 settings.thread_off == 0 ? &keys_behind : nullptr);
+  keys_behind.finish();
   extents.finish();
   if (settings.thread_off == 0) {
     // Counted in bytes of the index, read and then copied: about 0.6 of

@@ -51,6 +51,31 @@ struct Scan {
   RecordKeySink* keys = nullptr;
 };
 
+}  // namespace
+
+void keys_of_record(const unsigned char* record, RecordKeys& keys) {
+  static_assert(sizeof keys.conference == record_layout::kConferenceWidth);
+  std::memcpy(keys.conference, record + record_layout::kConference, sizeof keys.conference);
+  keys.number = record_layout::read_u16(record + record_layout::kNumber);
+  keys.reply_to = record_layout::read_u16(record + record_layout::kReplyTo);
+}
+
+namespace {
+
+// Hands the key sink the keys of the records that the n entries of table
+// from first on make; working is the record before them.
+void hear_run_keys(Scan& scan, const EntryTable& table, size_t first, size_t n, const unsigned char* working) {
+  // An entry that writes its conference writes its NUL too: the name is
+  // its own bytes, over the record before's.
+  unsigned char conference[record_layout::kConferenceWidth];
+  std::memcpy(conference, working + record_layout::kConference, sizeof conference);
+  for (size_t k = first; k < first + n; ++k) {
+    const ParsedEntry& entry = table.entries[k];
+    std::memcpy(conference, table.text.data() + entry.text, entry.written[0]);
+    scan.keys->record_keys(conference, static_cast<uint16_t>(entry.number), static_cast<uint16_t>(entry.reply_to));
+  }
+}
+
 // Hands the keys of a record, given as its bytes, to the key sink.
 void hear_keys(Scan& scan, const unsigned char* record) {
   if (!scan.keys) return;
@@ -124,17 +149,6 @@ bool write_entry_run(Scan& scan, const LogChunks::EntryRun& run, unsigned char w
       scan.ends->entry_ended(static_cast<uint32_t>(run.origin + entries[k].begin), run.origin + entries[k].text_end);
     }
   }
-  if (scan.keys) {
-    // An entry that writes its conference writes its NUL too: the name is
-    // its own bytes, over the record before's.
-    unsigned char conference[record_layout::kConferenceWidth];
-    std::memcpy(conference, working + record_layout::kConference, sizeof conference);
-    for (size_t k = run.first; k < run.first + run.count; ++k) {
-      const ParsedEntry& entry = entries[k];
-      std::memcpy(conference, run.table->text.data() + entry.text, entry.written[0]);
-      scan.keys->record_keys(conference, static_cast<uint16_t>(entry.number), static_cast<uint16_t>(entry.reply_to));
-    }
-  }
   for (size_t done = 0; done < run.count;) {
     // The run is cut where the buffer it goes to is: each worker's room lies
     // in one.
@@ -147,11 +161,24 @@ bool write_entry_run(Scan& scan, const LogChunks::EntryRun& run, unsigned char w
       scan.index_out.filled(fill);
       return false;
     }
+    // The worker that makes the records takes their keys from them while
+    // they are in its cache; read here, the entries' bytes came from the
+    // workers' caches, and that took the scan's thread as long again.
+    LaterKeys keys;
+    if (scan.keys) {
+      keys = scan.keys->take_later_keys(n);
+      if (keys.keys == nullptr) hear_run_keys(scan, *run.table, run.first + done, n, working);
+    }
     std::array<unsigned char, kRecordSize> entering;
     std::memcpy(entering.data(), working, kRecordSize);
     scan.chunks.run_aside(*run.table, [table = run.table, first = run.first + done, n, origin = run.origin,
-                                       seq = scan.count, out, index_out = &scan.index_out, fill, entering]() mutable {
+                                       seq = scan.count, out, index_out = &scan.index_out, fill, entering, keys,
+                                       sink = scan.keys]() mutable {
       make_parsed_records(*table, first, n, origin, seq, entering.data(), out);
+      if (keys.keys != nullptr) {
+        for (size_t i = 0; i < n; ++i) keys_of_record(out + i * kRecordSize, keys.keys[i]);
+        sink->later_keys_filled(keys);
+      }
       index_out->filled(fill);
     });
     apply_parsed_entries(*run.table, run.first + done, run.first + done + n - 1, run.origin, working);

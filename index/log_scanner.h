@@ -61,16 +61,41 @@ class RecordSink {
   virtual void records_written(const unsigned char* records, size_t count) = 0;
 };
 
-// Hears, for every record written, in record order, on the scan's own
-// thread before the record reaches the index, what orders the records into
-// threads: its conference field (its 30 bytes, of which those up to its NUL
-// count), number and reply_to. Threading takes its keys so off the thread
-// that writes the index, which bounds the scan.
+// The keys of one record, as a sink may keep them: what orders the records
+// into threads.
+struct RecordKeys {
+  unsigned char conference[30];  // the field; its bytes up to its NUL count
+  uint16_t number;
+  uint16_t reply_to;
+};
+
+// Room a sink gives for the keys of records that another thread makes:
+// keys[0, n), filled by that thread from the records' bytes.
+struct LaterKeys {
+  RecordKeys* keys = nullptr;
+  size_t n = 0;
+  void* batch = nullptr;  // the sink's own
+};
+
+// Hears the keys of every record written, in record order, before the
+// record reaches the index: on the scan's own thread by record_keys, or
+// filled into rooms the sink gives by the chunk workers that make the
+// records. Threading takes its keys so off the thread that writes the
+// index, which bounds the scan.
 class RecordKeySink {
  public:
   virtual ~RecordKeySink() = default;
   virtual void record_keys(const unsigned char* conference, uint16_t number, uint16_t reply_to) = 0;
+  // Room for the keys of the next n records (n at most 4,096), which the
+  // thread that makes their bytes fills, and then hands back with
+  // later_keys_filled, from that thread. A sink may give no room (keys is
+  // null): it then hears those keys by record_keys.
+  virtual LaterKeys take_later_keys(size_t /*n*/) { return {}; }
+  virtual void later_keys_filled(const LaterKeys& /*room*/) {}
 };
+
+// Fills keys from the 254 bytes of a record.
+void keys_of_record(const unsigned char* record, RecordKeys& keys);
 
 // Hears, for every record written, the raw log position just behind its
 // entry's own text (what entry_text_end gives for the record's offset), in

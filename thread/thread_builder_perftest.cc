@@ -5,7 +5,7 @@
 // With --order INDEX... it times only the order step (order_threads) on the
 // keys of each given index, e.g. ones the scan made of generated logs (the
 // peak RSS then holds the keys read beforehand).
-// With --phases INDEX [RUNS [COPY_WORKERS]] it times the steps of threading a given index
+// With --phases INDEX [RUNS [COPY_WORKERS [WINDOW_RECORDS]]] it times the steps of threading a given index
 // one by one instead (reading the keys, the order, the copy, removing the
 // copy), the index itself left as it is.
 #include <sys/resource.h>
@@ -258,6 +258,7 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == "--phases") {
     zev::CopyPlan plan;
     if (argc > 4) plan.workers = static_cast<unsigned>(std::max(1, std::atoi(argv[4])));
+    if (argc > 5) plan.window_records = static_cast<uint32_t>(std::max(1, std::atoi(argv[5])));
     return zev::time_phases(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 5, plan);
   }
   const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;

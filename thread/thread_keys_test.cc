@@ -11,6 +11,7 @@
 #include "index/log_scanner.h"
 #include "platform/sjis_texts.h"
 #include "platform/temp_dir_for_test.h"
+#include "thread/keys_behind.h"
 #include "thread/thread_builder.h"
 
 namespace zev {
@@ -52,8 +53,10 @@ std::string articles_and_mails(int count) {
 
 class ThreadKeysTest : public testing::InTempDir {};
 
-// Heard as records on the writer's thread or as keys alone on the scan's,
-// read ahead in chunks or not, the keys are the ones read back.
+// Heard as records on the writer's thread, as keys alone on the scan's, or
+// as keys the chunk workers take from the records they make and another
+// thread hands on, read ahead in chunks or not, the keys are the ones read
+// back.
 TEST_F(ThreadKeysTest, KeysHeardEitherWayAreTheKeysReadBack) {
   testing::write_file("log.txt", articles_and_mails(6000));
   ChunkPlan unchunked;
@@ -64,13 +67,17 @@ TEST_F(ThreadKeysTest, KeysHeardEitherWayAreTheKeysReadBack) {
   tiny.workers = 3;
   tiny.chunk_bytes = 700;
   for (const ChunkPlan& plan : {unchunked, chunked, tiny}) {
-    for (bool as_keys : {false, true}) {
-      SCOPED_TRACE(std::to_string(plan.workers) + " workers" + (as_keys ? ", as keys" : ", as records"));
+    for (const char* way : {"as records", "as keys", "as keys handed on"}) {
+      SCOPED_TRACE(std::to_string(plan.workers) + " workers, " + way);
+      const bool as_records = std::string(way) == "as records";
       ThreadKeyCollector collector;
+      KeysBehind behind(collector);
+      RecordKeySink* keys = std::string(way) == "as keys" ? static_cast<RecordKeySink*>(&collector) : &behind;
       ListBounds bounds;
-      ASSERT_EQ(scan_log("log.txt", 23, bounds, nullptr, plan, as_keys ? nullptr : &collector, nullptr,
-                         as_keys ? &collector : nullptr),
+      ASSERT_EQ(scan_log("log.txt", 23, bounds, nullptr, plan, as_records ? &collector : nullptr, nullptr,
+                         as_records ? nullptr : keys),
                 ScanOutcome::complete);
+      behind.finish();
       BinaryFile index;
       ASSERT_TRUE(index.open(kIndexFileName, OpenMode::read));
       ThreadKeys read_back;
