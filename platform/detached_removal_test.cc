@@ -2,10 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -23,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system_call_filter_for_test.h"
 #include "platform/temp_dir_for_test.h"
 
 namespace zev {
@@ -174,16 +172,7 @@ TEST_F(DetachedRemovalTest, HolderRunsNoneOfTheProgramsHandlers) {
 
 // Makes close_range fail with ENOSYS in this process from now on, as on a
 // kernel or a sandbox without it; false when the system allows no filter.
-bool refuse_close_range() {
-  sock_filter program[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_close_range, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
-  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
-}
+bool refuse_close_range() { return testing::refuse_system_calls({SYS_close_range}, ENOSYS); }
 
 // Where the system cannot close a range of descriptors, the holder closes
 // them one by one: it keeps neither the program's pipe nor the program's

@@ -37,11 +37,13 @@ KeysBehind::~KeysBehind() {
 }
 
 void KeysBehind::record_keys(const unsigned char* conference, uint16_t number, uint16_t reply_to) {
+  if (behind_ && filling_->size == kKeysPerBatch) hand_over();
+  // Also when hand_over found no thread to be had: it passed on the keys
+  // before this one, and kept here it would follow the ones after it.
   if (!behind_) {
     sink_.record_keys(conference, number, reply_to);
     return;
   }
-  if (filling_->size == kKeysPerBatch) hand_over();
   RecordKeys& key = filling_->keys[filling_->size++];
   std::memcpy(key.conference, conference, sizeof key.conference);
   key.number = number;

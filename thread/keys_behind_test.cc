@@ -2,14 +2,23 @@
 // given, across batch edges and the keys left over at the end.
 #include "thread/keys_behind.h"
 
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <future>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "platform/chunk_reader.h"
+#include "platform/system_call_filter_for_test.h"
 
 namespace zev {
 namespace {
@@ -119,6 +128,50 @@ TEST(KeysBehindTest, RoomsFilledOnOtherThreadsAreHeardInTheirPlace) {
     ASSERT_EQ(sink.heard.size(), static_cast<size_t>(next));
   }
   for (int i = 0; i < next; ++i) ASSERT_EQ(sink.heard[i], key_number(i)) << i;
+}
+
+// Where the system refuses the thread, the keys are heard on the caller's
+// thread, still in order: whether the batch is full at a key given at once
+// or at a room asked for (none is then given, and the keys come at once).
+TEST(KeysBehindTest, KeysStayInOrderWhenTheSystemRefusesTheThread) {
+  if (usable_cpu_count() < 2) GTEST_SKIP() << "one CPU: no thread is asked for";
+  for (bool full_at_room : {false, true}) {
+    SCOPED_TRACE(full_at_room ? "full at a room" : "full at a key");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Every new thread fails, as when the system allows no more.
+      if (!testing::refuse_system_calls({SYS_clone3, SYS_clone}, EAGAIN)) ::_exit(7);
+      try {
+        std::thread([] {}).join();
+        ::_exit(7);
+      } catch (const std::system_error&) {
+      }
+      RecordingSink sink;
+      KeysBehind behind(sink);
+      const int before = full_at_room ? 8000 : 8192;
+      give(behind, 0, before);
+      int next = before;
+      if (full_at_room) {
+        if (behind.take_later_keys(500).keys != nullptr) ::_exit(3);
+        give(behind, next, next + 500);
+        next += 500;
+      }
+      give(behind, next, next + 20);
+      next += 20;
+      behind.finish();
+      if (sink.heard.size() != static_cast<size_t>(next)) ::_exit(2);
+      for (int i = 0; i < next; ++i) {
+        if (!(sink.heard[static_cast<size_t>(i)] == key_number(i))) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 7) GTEST_SKIP() << "no system call filter here";
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1: out of order, 2: keys lost or doubled, 3: room given without a thread";
+  }
 }
 
 }  // namespace
