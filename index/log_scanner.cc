@@ -25,11 +25,14 @@ constexpr size_t kRecordsPerWrite = 4096;  // about 1 MiB
 // Records written, and heard by the record sink, at a time. The sink then
 // reads them from the cache where the write left them: heard after a whole
 // MiB was written, they came from memory, and the sink took several times
-// as long. With no sink each buffer goes in one write: 4,096 records are
-// exactly 254 pages, and the system takes one such write faster than
-// sixteen (thread=off, 1 GiB: 157 in place of 172 ms median; 3 GiB: 375 in
-// place of 414 ms).
+// as long.
 constexpr size_t kRecordsPerPiece = 256;
+// Records written at a time with no sink. Writes of 512 to 2,048 records
+// came out fastest: on a 1 GiB log, thread=off, 157-160 ms median against
+// 166 in pieces of 256 and 157 in whole buffers; on 3 GiB, 381-407 ms
+// against 417 and 643-692, as the system was slow to find memory for the
+// cache in writes of a MiB.
+constexpr size_t kRecordsPerUnheardPiece = 1024;
 // Offsets are stored as 32 bits; a longer log would give positions that do not fit.
 constexpr uint64_t kLargestLog = uint64_t{1} << 32;
 
@@ -41,7 +44,7 @@ struct Scan {
   explicit Scan(RecordSink* sink)
       : index_out(index, kRecordSize * kRecordsPerWrite, [sink](const char* data, size_t n) {
           if (sink) sink->records_written(reinterpret_cast<const unsigned char*>(data), n / kRecordSize);
-        }, sink ? kRecordSize * kRecordsPerPiece : 0) {}
+        }, kRecordSize * (sink ? kRecordsPerPiece : kRecordsPerUnheardPiece)) {}
   BinaryFile index;
   WriteBehind index_out;  // the records go to index through it, whole records at a time
   IndexRecord record;
