@@ -64,6 +64,11 @@ records3=$("$root/$build/index/log_scanner_perftest" "$log3" 1 | awk '/records/ 
 rm -f zev_temp.idx
 echo "logs: 1 GiB ($records1 records), 3 GiB ($records3 records); $(nproc) CPUs; $runs runs each"
 
+# CPU time the host took from this machine (steal, in clock ticks): on a
+# shared virtual machine the runs on many threads lose far more to it than
+# wc -l on one, so the ratios hold only for the steal shown beside them.
+steal_ticks() { awk '/^cpu / { print $9 }' /proc/stat; }
+steal_before=$(steal_ticks)
 : >off1 && : >on1 && : >on3 && : >off3 && : >wc1 && : >r_off && : >r_on && : >one && : >one_base && : >r_one
 for _ in $(seq "$runs"); do
   read -r wc_us _ < <(measure wc -l "$log1")
@@ -88,6 +93,7 @@ for _ in $(seq "$runs"); do
 done
 seconds() { awk '{ print $1 / 1e6 }' "$1" | stats '%.3f'; }
 kib_to_mib() { awk '{ print $2 / 1024 }' "$1" | stats '%.1f'; }
+steal_s=$(awk -v a="$steal_before" -v b="$(steal_ticks)" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", (b - a) / hz }')
 
 row() { printf '%-44s %-34s %s\n' "$1" "$2" "$3"; }
 echo
@@ -113,6 +119,7 @@ if [ -n "$base" ]; then
   row "one CPU, the base binary, 1 GiB (s)" "$(seconds one_base)" ""
   row "  / base (run by run)" "$(stats '%.2fx' <r_one)" "<= 1.0x"
 fi
+echo "CPU time taken by the host (steal) during the runs: $steal_s s"
 echo
 echo "threading a million records against cp of the index:"
 (cd "$work/run" && "$root/$build/thread/thread_builder_perftest" "$runs") | grep -v "^plain\|50,000\|same output"
