@@ -82,8 +82,9 @@ void hear_run_keys(Scan& scan, const EntryTable& table, size_t first, size_t n, 
 // Hands the keys of a record, given as its bytes, to the key sink.
 void hear_keys(Scan& scan, const unsigned char* record) {
   if (!scan.keys) return;
-  scan.keys->record_keys(record + record_layout::kConference, record_layout::read_u16(record + record_layout::kNumber),
-                         record_layout::read_u16(record + record_layout::kReplyTo));
+  RecordKeys keys;
+  keys_of_record(record, keys);
+  scan.keys->record_keys(keys.conference, keys.number, keys.reply_to);
 }
 
 enum class ArticleEnd { written, dropped, stopped };
