@@ -380,10 +380,16 @@ void build_entry_table(const char* data, const LineTable& table, EntryTable& ent
     if (!mail && !is_article_header(text)) continue;
     IndexRecord record;
     for (size_t f = 0; f < kParsedFields; ++f) std::memset(field_at(record, f), kUnwritten, kFieldWidths[f]);
-    ParsedEntry entry;
+    // Filled where it lies: an entry put together elsewhere and copied in
+    // was read back in wider pieces than it was written, and each such read
+    // waited for the writes before it.
+    ParsedEntry& entry = entries.entries.emplace_back();
     const bool parsed =
         mail ? parse_mail(lines, counts, i, record, entry) : parse_article(lines, counts, i, record, entry);
-    if (!parsed) continue;
+    if (!parsed) {
+      entries.entries.pop_back();
+      continue;
+    }
     entry.line = i;
     entry.number = record.number;
     entry.reply_to = record.reply_to;
@@ -406,7 +412,6 @@ void build_entry_table(const char* data, const LineTable& table, EntryTable& ent
       entry.written[f] = static_cast<uint8_t>(n);
       entries.text.insert(entries.text.end(), field, field + n);
     }
-    entries.entries.push_back(entry);
   }
   const std::vector<ParsedEntry>& parsed = entries.entries;
   entries.run_last.resize(parsed.size());
