@@ -44,9 +44,24 @@ if [ -n "$base" ]; then
 fi
 
 cd "$work/run"
+# zev leaves the removal of its temporary files to a process of its own,
+# which gives back the index's pages for 25-150 ms after zev has ended (a
+# zombie after that, until the system reaps it). A run started meanwhile
+# would share the machine with it: each run waits for it first (10 s at most).
+removal_running() {
+  awk '$2 == "(zev)" && $3 != "Z" { found = 1 } END { exit !found }' /proc/[0-9]*/stat 2>/dev/null
+}
+wait_for_removal() {
+  local waited=0
+  while removal_running && [ "$waited" -lt 1000 ]; do
+    sleep 0.01
+    waited=$((waited + 1))
+  done
+}
 # One timed run: "seconds peak-KiB" on standard output.
 measure() {
   local start end status=0
+  wait_for_removal
   start=$(date +%s%N)
   /usr/bin/time -f '%M' -o mem.out "$@" </dev/null >/dev/null 2>&1 || status=$?
   end=$(date +%s%N)
