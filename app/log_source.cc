@@ -16,12 +16,22 @@ namespace zev {
 
 namespace {
 
+// Bytes read first: a Shift-JIS log is told by them (and those of a large
+// sample cost the start of every run a millisecond or two).
+constexpr size_t kFirstSampleBytes = size_t{64} << 10;
+
 LogCharset judge_log(const std::string& log_path) {
   BinaryFile log;
   if (!log.open(log_path, OpenMode::read)) return LogCharset::shift_jis;
   std::unique_ptr<char[]> sample(new char[kLogSampleBytes]);
-  const long long n = log.read(sample.get(), kLogSampleBytes);
+  long long n = log.read(sample.get(), kFirstSampleBytes);
   if (n <= 0) return LogCharset::shift_jis;
+  if (static_cast<size_t>(n) == kFirstSampleBytes) {
+    if (shift_jis_from_start(std::string_view(sample.get(), kFirstSampleBytes))) return LogCharset::shift_jis;
+    const long long more = log.read(sample.get() + n, kLogSampleBytes - kFirstSampleBytes);
+    if (more < 0) return LogCharset::shift_jis;
+    n += more;
+  }
   const bool whole = static_cast<uint64_t>(n) >= log.size();
   return detect_log_charset(std::string_view(sample.get(), static_cast<size_t>(n)), whole);
 }

@@ -39,10 +39,16 @@ bool is_japanese(char32_t cp) {
          (cp >= 0xFF01 && cp <= 0xFF9F);    // full-width forms, half-width katakana
 }
 
-bool looks_like_utf8(std::string_view sample, bool whole) {
+// Well-formed UTF-8, but for a last character cut off when the sample is
+// not the whole log; a byte order mark first is left out.
+bool utf8_well_formed(std::string_view& sample, bool whole) {
   if (sample.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) sample.remove_prefix(kUtf8ByteOrderMark.size());
   sample = without_cut_tail(sample, whole, utf8_cut_tail);
-  if (!is_utf8(sample)) return false;
+  return is_utf8(sample);
+}
+
+bool looks_like_utf8(std::string_view sample, bool whole) {
+  if (!utf8_well_formed(sample, whole)) return false;
   size_t japanese = 0;
   for (size_t i = 0; i + 2 < sample.size(); ++i) {
     const unsigned char b = at(sample, i);
@@ -54,24 +60,15 @@ bool looks_like_utf8(std::string_view sample, bool whole) {
   return false;
 }
 
-size_t euc_cut_tail(std::string_view s) {
-  // A lone first byte of a pair, or 0x8F with at most one byte after it.
-  size_t i = 0;
-  size_t last_start = 0;
-  while (i < s.size()) {
-    last_start = i;
-    const unsigned char b = at(s, i);
-    i += b < 0x80 ? 1 : b == 0x8F ? 3 : 2;
-  }
-  return i > s.size() ? s.size() - last_start : 0;
-}
-
 bool in(unsigned char b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; }
 
-bool looks_like_euc_jp(std::string_view sample, bool whole) {
-  sample = without_cut_tail(sample, whole, euc_cut_tail);
-  size_t pairs = 0;
-  size_t kana = 0;
+// The sample read as EUC-JP, counting its pairs and kana: false at its
+// first byte that is not, but for a last character cut off when the sample
+// is not the whole log. The cut is found on the way, not by a walk of its
+// own: most samples are Shift-JIS, and fail within their first line.
+bool euc_jp_well_formed(std::string_view sample, bool whole, size_t& pairs, size_t& kana) {
+  pairs = 0;
+  kana = 0;
   size_t i = 0;
   while (i < sample.size()) {
     const unsigned char b = at(sample, i);
@@ -80,11 +77,12 @@ bool looks_like_euc_jp(std::string_view sample, bool whole) {
       continue;
     }
     if (b == 0x8F) {  // JIS X 0212: three bytes
-      if (i + 2 >= sample.size() || !in(at(sample, i + 1), 0xA1, 0xFE) || !in(at(sample, i + 2), 0xA1, 0xFE)) return false;
+      if (i + 2 >= sample.size()) return !whole;
+      if (!in(at(sample, i + 1), 0xA1, 0xFE) || !in(at(sample, i + 2), 0xA1, 0xFE)) return false;
       i += 3;
       continue;
     }
-    if (i + 1 >= sample.size()) return false;
+    if (i + 1 >= sample.size()) return !whole;
     const unsigned char second = at(sample, i + 1);
     if (b == 0x8E) {  // half-width katakana
       if (!in(second, 0xA1, 0xDF)) return false;
@@ -96,6 +94,13 @@ bool looks_like_euc_jp(std::string_view sample, bool whole) {
     }
     i += 2;
   }
+  return true;
+}
+
+bool looks_like_euc_jp(std::string_view sample, bool whole) {
+  size_t pairs = 0;
+  size_t kana = 0;
+  if (!euc_jp_well_formed(sample, whole, pairs, kana)) return false;
   return kana >= kMinJapanese && kana * 100 >= pairs * kMinKanaPercent;
 }
 
@@ -105,6 +110,12 @@ LogCharset detect_log_charset(std::string_view sample, bool whole) {
   if (looks_like_utf8(sample, whole)) return LogCharset::utf8;
   if (looks_like_euc_jp(sample, whole)) return LogCharset::euc_jp;
   return LogCharset::shift_jis;
+}
+
+bool shift_jis_from_start(std::string_view first_bytes) {
+  size_t pairs = 0;
+  size_t kana = 0;
+  return !utf8_well_formed(first_bytes, false) && !euc_jp_well_formed(first_bytes, false, pairs, kana);
 }
 
 }  // namespace zev

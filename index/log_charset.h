@@ -19,6 +19,11 @@ inline constexpr size_t kLogSampleBytes = size_t{1} << 20;
 // characters that Shift-JIS half-width katakana cannot pass for it.
 LogCharset detect_log_charset(std::string_view sample, bool whole);
 
+// True when these first bytes of a longer sample already make the log
+// Shift-JIS whatever follows them, being well-formed neither in UTF-8 nor
+// in EUC-JP: a Shift-JIS log need not be read further to be judged.
+bool shift_jis_from_start(std::string_view first_bytes);
+
 // The three bytes a UTF-8 text may start with.
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xef\xbb\xbf";
 

@@ -76,6 +76,41 @@ TEST(LogCharset, ShiftJisLogsAreNeverTakenForConverted) {
             LogCharset::shift_jis);
 }
 
+TEST(LogCharset, FirstBytesSettleShiftJisOnlyWhenNothingAfterCanUnsettleIt) {
+  const std::string utf8 = "=== <12> zev.test, ABC01234(\xe5\xa4\xaa\xe9\x83\x8e) ";  // 太郎
+  const std::string euc = "\xa4\xb3\xa4\xb3\xa4\xcb\xa4\xa2\xa4\xea";            // ここにあり
+  struct Case {
+    const char* what;
+    std::string first;
+    bool settled;
+  };
+  const Case cases[] = {
+      {"Shift-JIS kana", to_cp932("=== <12> zev.test, ABC01234(ぽち)"), true},
+      {"ASCII", "=== <12> zev.test, ABC01234(taro)", false},
+      {"UTF-8", utf8, false},
+      {"UTF-8 cut inside its last character", utf8 + "\xe8\xaa", false},
+      {"EUC-JP", euc, false},
+      {"EUC-JP cut in a pair", euc + "\xa4", false},
+      {"EUC-JP cut in a three-byte character", euc + "\x8f\xa1", false},
+      {"EUC-JP, then a byte neither allows", euc + "\x82\xa0", true},
+      {"UTF-8, then a byte neither allows", utf8 + "\xff ", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shift_jis_from_start(c.first), c.settled) << c.what;
+    // Settled, no ending can make the log anything else.
+    if (c.settled) {
+      EXPECT_EQ(detect_log_charset(c.first + euc + euc + euc, false), LogCharset::shift_jis) << c.what;
+    }
+  }
+  for (uint64_t seed = 1; seed <= 4; ++seed) {
+    const std::string log = generated_log(seed, loggen::Profile::realistic, false);
+    EXPECT_TRUE(shift_jis_from_start(std::string_view(log).substr(0, 4096))) << seed;
+    const std::string converted = convert_text(SourceCharset::cp932, log).text;
+    EXPECT_FALSE(shift_jis_from_start(std::string_view(converted).substr(0, 4097))) << seed;
+    EXPECT_FALSE(shift_jis_from_start(std::string_view(to_euc_jp(converted)).substr(0, 4097))) << seed;
+  }
+}
+
 TEST(LogCharset, GeneratedLogsConvertedAreRecognised) {
   for (uint64_t seed = 1; seed <= 4; ++seed) {
     const std::string utf8 = convert_text(SourceCharset::cp932, generated_log(seed, loggen::Profile::realistic, false)).text;
