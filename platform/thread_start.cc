@@ -13,4 +13,16 @@ ProcessSignalsBlocked::ProcessSignalsBlocked() {
 
 ProcessSignalsBlocked::~ProcessSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
+void use_thread_stack_size() {
+  // Threads then start as before, on the default stacks.
+  static const bool set = [] {
+    pthread_attr_t attr;
+    if (pthread_getattr_default_np(&attr) != 0) return false;
+    const bool done = pthread_attr_setstacksize(&attr, kThreadStackBytes) == 0 && pthread_setattr_default_np(&attr) == 0;
+    pthread_attr_destroy(&attr);
+    return done;
+  }();
+  (void)set;
+}
+
 }  // namespace zev

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
 #include <thread>
 #include <utility>
 
@@ -26,10 +27,23 @@ class ProcessSignalsBlocked {
   sigset_t before_;  // the caller's own mask
 };
 
+// Stack of each thread the program starts: ample for its workers, which
+// keep their data on the heap. The system's default of 8 MiB is more than
+// the C library keeps of ended threads' stacks for the next ones (40 MiB),
+// and each stack it gives back when a thread is joined costs a system call
+// and an interrupt of every processor the program ran on (at the end of a
+// scan, joining its 12 workers took about 1.5 ms).
+inline constexpr size_t kThreadStackBytes = size_t{2} << 20;
+
+// Makes kThreadStackBytes the stack size of the threads started from now
+// on without one of their own; the first call does it.
+void use_thread_stack_size();
+
 // Starts a thread running f, as std::thread does (and throws as it does),
 // with the process's signals blocked.
 template <class F>
 std::thread start_thread(F&& f) {
+  use_thread_stack_size();
   ProcessSignalsBlocked blocked;
   return std::thread(std::forward<F>(f));
 }

@@ -51,5 +51,18 @@ TEST(ThreadStartTest, ProcessSignalsGoToTheThreadThatStartedIt) {
   EXPECT_EQ(0, sigismember(&mask, SIGTERM)) << "the caller's own mask is back";
 }
 
+// The stacks are the program's size, so that the C library keeps them for
+// the next threads when these are joined.
+TEST(ThreadStartTest, ThreadsStartOnStacksOfTheProgramsSize) {
+  size_t stack = 0;
+  start_thread([&] {
+    pthread_attr_t attr;
+    ASSERT_EQ(0, pthread_getattr_np(pthread_self(), &attr));
+    pthread_attr_getstacksize(&attr, &stack);
+    pthread_attr_destroy(&attr);
+  }).join();
+  EXPECT_EQ(stack, kThreadStackBytes);
+}
+
 }  // namespace
 }  // namespace zev
