@@ -9,7 +9,8 @@ namespace zev {
 int run_scan_stage(const std::string& log_path, uint16_t vsize, ListBounds& bounds, Console& console,
                    RecordSink* records, EntryEndSink* ends, RecordKeySink* keys) {
   ScanProgress progress(console);
-  ScanOutcome outcome = scan_log(log_path, vsize, bounds, &progress, default_chunk_plan(), records, ends, keys);
+  ScanOutcome outcome =
+      scan_log(log_path, vsize, bounds, &progress, default_chunk_plan(keys != nullptr), records, ends, keys);
   std::string message = scan_failure_message(outcome);
   if (!message.empty()) fatal_exit(console, message);
   return outcome == ScanOutcome::complete ? 0 : 2;

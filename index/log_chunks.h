@@ -26,10 +26,11 @@ struct ChunkPlan {
 };
 
 // The plan for a machine of `cpus` CPUs: a worker per CPU up to where more
-// stop helping; none on fewer than 4.
-ChunkPlan chunk_plan_for(unsigned cpus);
+// stop helping, one fewer of them when the scan's keys are heard on a
+// thread of their own (keys_thread); none on fewer than 4.
+ChunkPlan chunk_plan_for(unsigned cpus, bool keys_thread = false);
 // The plan for this machine, by the CPUs this process may run on.
-ChunkPlan default_chunk_plan();
+ChunkPlan default_chunk_plan(bool keys_thread = false);
 
 class LogChunks {
  public:
