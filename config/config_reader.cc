@@ -151,8 +151,12 @@ void apply_utf8_config(std::string_view text, Settings& settings) {
 
 }  // namespace
 
+// A zev.cfg is a few lines: a reader's buffer of 1 MiB, zeroed when it is
+// made, cost the start of every run about half a millisecond.
+constexpr size_t kConfigReadBytes = size_t{16} << 10;
+
 bool read_config_file(const std::string& path, Settings& settings) {
-  TextReader reader;
+  TextReader reader(kConfigReadBytes);
   if (!reader.open(path)) return false;
   char piece[kConfigPieceBytes + 1];
   size_t length = 0;
@@ -176,7 +180,7 @@ bool read_config_file(const std::string& path, Settings& settings) {
 }
 
 bool config_file_opens(const std::string& path) {
-  TextReader reader;
+  TextReader reader(1);
   if (!reader.open(path)) return false;
   reader.close();
   return true;
