@@ -130,8 +130,8 @@ int search_index(const std::string& log_path, const CommandLine& command_line, c
   // the scan would wait for ever on a full one.
   ExtentQueue* ends = text_pass.joinable() ? &extents : nullptr;
   ReadFailureHeard read_failure;
-  ScanOutcome outcome = scan_log(log_path, settings.vsize, bounds, &read_failure, default_chunk_plan(),
-                                 streaming ? &streamed : nullptr, ends);
+  ScanOutcome outcome = scan_log(log_path, settings.vsize, bounds, &read_failure,
+                                 default_chunk_plan(text_pass.joinable()), streaming ? &streamed : nullptr, ends);
   extents.close();
   streamed.close();
   if (text_pass.joinable()) text_pass.join();

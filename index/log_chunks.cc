@@ -12,9 +12,10 @@ namespace {
 // 1 GiB log on 15 CPUs, 12 workers scan it in about three quarters of the
 // time of 8, 13 in 123 ms against 127-139 for 12 (side by side), and 14
 // take 144. With the threading keys heard on a thread of their own, that
-// thread takes one more: 12 then (256 ms against 273 for 13).
+// thread takes one more: 12 then (256 ms against 273 for 13). grep's text
+// pass is taken to be such a thread too.
 constexpr unsigned kMostWorkers = 13;
-constexpr unsigned kMostWorkersBesideKeys = 12;
+constexpr unsigned kMostWorkersBesideOne = 12;
 // The workers and their tables cost about half as much CPU time again as
 // the scan alone (which writes on a second thread): on 2 or 3 CPUs the scan
 // alone ends first.
@@ -37,13 +38,13 @@ bool skip_line_by_bytes(TextReader& log, DisplayLineState& state, int32_t lines)
 
 }  // namespace
 
-ChunkPlan chunk_plan_for(unsigned cpus, bool keys_thread) {
+ChunkPlan chunk_plan_for(unsigned cpus, bool busy_beside) {
   ChunkPlan plan;
-  plan.workers = cpus < kFewestCpusForWorkers ? 0 : std::min(cpus, keys_thread ? kMostWorkersBesideKeys : kMostWorkers);
+  plan.workers = cpus < kFewestCpusForWorkers ? 0 : std::min(cpus, busy_beside ? kMostWorkersBesideOne : kMostWorkers);
   return plan;
 }
 
-ChunkPlan default_chunk_plan(bool keys_thread) { return chunk_plan_for(usable_cpu_count(), keys_thread); }
+ChunkPlan default_chunk_plan(bool busy_beside) { return chunk_plan_for(usable_cpu_count(), busy_beside); }
 
 bool LogChunks::start(TextReader& log, const ChunkPlan& plan) {
   stop();

@@ -26,11 +26,12 @@ struct ChunkPlan {
 };
 
 // The plan for a machine of `cpus` CPUs: a worker per CPU up to where more
-// stop helping, one fewer of them when the scan's keys are heard on a
-// thread of their own (keys_thread); none on fewer than 4.
-ChunkPlan chunk_plan_for(unsigned cpus, bool keys_thread = false);
+// stop helping, one fewer of them when another thread of the run works
+// beside the scan (busy_beside: the one that hears the threading keys, or
+// grep's text pass); none on fewer than 4.
+ChunkPlan chunk_plan_for(unsigned cpus, bool busy_beside = false);
 // The plan for this machine, by the CPUs this process may run on.
-ChunkPlan default_chunk_plan(bool keys_thread = false);
+ChunkPlan default_chunk_plan(bool busy_beside = false);
 
 class LogChunks {
  public:

@@ -281,14 +281,14 @@ TEST_F(ParallelScanTest, ALineLongerThanAChunkChangesNoRecord) {
 TEST(ChunkPlanTest, WorkersFollowTheCpusBetweenNoneAndACap) {
   struct Case {
     unsigned cpus;
-    bool keys_thread;
+    bool busy_beside;
     unsigned workers;
   };
   for (const Case c : {Case{1, false, 0}, Case{3, true, 0}, Case{4, false, 4}, Case{4, true, 4}, Case{8, false, 8},
                        Case{12, true, 12}, Case{13, false, 13}, Case{15, false, 13}, Case{15, true, 12},
                        Case{64, false, 13}, Case{64, true, 12}}) {
-    EXPECT_EQ(chunk_plan_for(c.cpus, c.keys_thread).workers, c.workers)
-        << c.cpus << " CPUs" << (c.keys_thread ? ", keys on their own thread" : "");
+    EXPECT_EQ(chunk_plan_for(c.cpus, c.busy_beside).workers, c.workers)
+        << c.cpus << " CPUs" << (c.busy_beside ? ", another thread busy beside the scan" : "");
   }
 }
 
