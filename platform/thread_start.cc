@@ -14,7 +14,7 @@ ProcessSignalsBlocked::ProcessSignalsBlocked() {
 ProcessSignalsBlocked::~ProcessSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
 void use_thread_stack_size() {
-  // Threads then start as before, on the default stacks.
+  // Where the system refuses the size, threads start on its default stacks as before.
   static const bool set = [] {
     pthread_attr_t attr;
     if (pthread_getattr_default_np(&attr) != 0) return false;
